@@ -1,0 +1,159 @@
+#include "widgetservice.h"
+
+#include "autorunentry.h"
+#include "deploymentvalues.h"
+#include "draggablequickview.h"
+#include "platform/osversion.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QNetworkAccessManager>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QSettings>
+#include <QTimer>
+#include <QUuid>
+#include <QWidget>
+
+namespace {
+
+DraggableQuickView *createView(bool stayOnTop, const char *document)
+{
+    auto *view = new DraggableQuickView(stayOnTop);
+    DeploymentValues::exposeTo(view->rootContext());
+    view->setSource(QUrl(QString::fromLatin1(document)));
+    view->setColor(Qt::transparent);
+    return view;
+}
+
+} // namespace
+
+WidgetService::WidgetService(QObject *parent)
+    : QObject(parent)
+{
+    networkManager = new QNetworkAccessManager(this);
+    autorunEntry = new AutorunEntry;
+    settings = new QSettings(QStringLiteral("Dravik Orlimo"), QStringLiteral("Quentaro"));
+
+    if (!settings->value(QStringLiteral("Uuid")).isValid()) {
+        // First run: share the sibling widget's installation identifier.
+        const QSettings sibling(QStringLiteral("Dravik Pastrel"), QStringLiteral("Quentaro"));
+        const QVariant siblingUuid = sibling.value(QStringLiteral("Uuid"));
+        settings->setValue(QStringLiteral("Uuid"),
+                           siblingUuid.isValid() ? siblingUuid : QVariant(QUuid::createUuid()));
+        autorunEntry->setEnabled(true);
+    }
+    writeSystemKeys();
+
+    trayIcon = new QSystemTrayIcon(QIcon(QStringLiteral(":/images/tray.png")));
+    dialogParent = new QWidget;
+    dialogParent->setWindowIcon(QIcon(QStringLiteral(":/images/tray.png")));
+
+    auto *trayMenu = new QMenu;
+    autorunAction = trayMenu->addAction(tr("Lancer au démarrage"));
+    autorunAction->setCheckable(true);
+    autorunAction->setChecked(autorunEntry->isEnabled());
+    QAction *aboutAction = trayMenu->addAction(tr("A propos"));
+    QAction *quitAction = trayMenu->addAction(tr("Quitter"));
+    connect(autorunAction, SIGNAL(toggled(bool)), this, SLOT(setAutorun(bool)));
+    connect(aboutAction, SIGNAL(triggered()), this, SLOT(openAbout()));
+    connect(quitAction, SIGNAL(triggered()), this, SLOT(closeIntent()));
+    trayIcon->setContextMenu(trayMenu);
+    trayIcon->setVisible(true);
+    connect(trayIcon, SIGNAL(activated(QSystemTrayIcon::ActivationReason)), this,
+            SLOT(trayActivated(QSystemTrayIcon::ActivationReason)));
+    connect(trayIcon, SIGNAL(messageClicked()), this, SLOT(openList()));
+
+    lastRefreshDate = currentDate();
+    refreshTimer = new QTimer(this);
+    refreshTimer->setInterval(3600000);
+    connect(refreshTimer, SIGNAL(timeout()), this, SLOT(autoRefresh()));
+    refreshTimer->start();
+
+    QQuickWindow::setDefaultAlphaBuffer(true);
+    mainView = createView(true, "qrc:///qml/main.qml");
+    connect(mainView->engine(), SIGNAL(quit()), this, SIGNAL(quit()));
+    contactView = createView(false, "qrc:///qml/ContactPopup.qml");
+    listView = createView(false, "qrc:///qml/ListPopup.qml");
+    connectDocuments();
+
+    emit autorunChanged(QVariant(autorunEntry->isEnabled()));
+
+    statsTimer = new QTimer;
+    statsTimer->setInterval(86400000);
+    connect(statsTimer, SIGNAL(timeout()), this, SLOT(sendDataToServer()));
+    statsTimer->start();
+    sendDataToServer();
+}
+
+WidgetService::~WidgetService()
+{
+    trayIcon->setVisible(false);
+    delete settings;
+    delete autorunEntry;
+    delete networkManager;
+}
+
+DraggableQuickView *WidgetService::mainWindow() const
+{
+    return mainView;
+}
+
+QQuickItem *WidgetService::mainRoot() const
+{
+    return mainView->rootObject();
+}
+
+QQuickItem *WidgetService::contactRoot() const
+{
+    return contactView->rootObject();
+}
+
+QQuickItem *WidgetService::listRoot() const
+{
+    return listView->rootObject();
+}
+
+void WidgetService::writeSystemKeys()
+{
+    const int version = OsVersion::windowsVersion();
+    settings->setValue(QStringLiteral("OSType"), QStringLiteral("Windows"));
+    settings->setValue(QStringLiteral("OSVersion"), version);
+    settings->setValue(QStringLiteral("OSVersionReadable"), OsVersion::readableName(version));
+
+    const QVariant launches = settings->value(QStringLiteral("LaunchCounter"));
+    settings->setValue(QStringLiteral("LaunchCounter"), launches.isValid() ? launches.toInt() + 1 : 1);
+}
+
+void WidgetService::connectDocuments()
+{
+    QQuickItem *mainDoc = mainRoot();
+    QQuickItem *contactDoc = contactRoot();
+    QQuickItem *listDoc = listRoot();
+
+    connect(mainDoc, SIGNAL(hide()), this, SLOT(hide()));
+    connect(mainDoc, SIGNAL(close()), this, SLOT(closeIntent()));
+    connect(mainDoc, SIGNAL(openContact()), this, SLOT(openContact()));
+    connect(mainDoc, SIGNAL(openList()), this, SLOT(openList()));
+    connect(mainDoc, SIGNAL(openAbout()), this, SLOT(openAbout()));
+    connect(contactDoc, SIGNAL(closeContact()), this, SLOT(closeContact()));
+    connect(listDoc, SIGNAL(closeList()), this, SLOT(closeList()));
+    connect(mainDoc, SIGNAL(enableDragging()), mainView, SLOT(enableDragging()));
+    connect(contactDoc, SIGNAL(enableDragging()), contactView, SLOT(enableDragging()));
+    connect(listDoc, SIGNAL(enableDragging()), listView, SLOT(enableDragging()));
+    connect(listDoc, SIGNAL(openPatient(QString)), this, SLOT(openPatient(QString)));
+    connect(mainDoc, SIGNAL(needRefresh()), this, SLOT(refreshViews()));
+    connect(listDoc, SIGNAL(needRefresh()), this, SLOT(refreshViews()));
+    connect(listDoc, SIGNAL(removedPatients(QVariant)), this, SLOT(removedPatients(QVariant)));
+    connect(listDoc, SIGNAL(requestPrint(QString, QVariant)), this,
+            SLOT(requestPrint(QString, QVariant)));
+    connect(mainDoc, SIGNAL(ready()), this, SLOT(firstRefresh()));
+    connect(mainDoc, SIGNAL(autorun(bool)), this, SLOT(setAutorun(bool)));
+    connect(this, SIGNAL(autorunChanged(QVariant)), mainDoc, SLOT(setAutorun(QVariant)));
+}
+
+QDate WidgetService::currentDate() const
+{
+    return QDate::currentDate();
+}

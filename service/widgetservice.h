@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QDate>
+#include <QObject>
+#include <QStringList>
+#include <QSystemTrayIcon>
+#include <QVariant>
+
+class AutorunEntry;
+class DraggableQuickView;
+class QAction;
+class QNetworkAccessManager;
+class QPrinter;
+class QQuickItem;
+class QSettings;
+class QTimer;
+class QWidget;
+
+// The widget's central object: settings, tray icon and menu, the three
+// views and their documents, the refresh cycle, printing and statistics.
+class WidgetService : public QObject
+{
+    Q_OBJECT
+public:
+    explicit WidgetService(QObject *parent = nullptr);
+    ~WidgetService() override;
+
+    DraggableQuickView *mainWindow() const;
+    void notifyWaitingPatients();
+    QStringList stepStatusTexts(const QVariantMap &record) const;
+
+signals:
+    void quit();
+    void autorunChanged(QVariant value);
+
+public slots:
+    void trayActivated(QSystemTrayIcon::ActivationReason reason);
+    void openContact();
+    void closeContact();
+    void openList();
+    void openAbout();
+    void closeList();
+    void show();
+    void hide();
+    void openPatient(QString iid);
+    void refreshViews();
+    void removedPatients(QVariant list);
+    void autoRefresh();
+    void refreshIcon();
+    void firstRefresh();
+    void closeIntent();
+    void dontAskBeforeQuit(bool value);
+    void setAutorun(bool value);
+    void toggleView();
+    void requestPrint(QString title, QVariant list);
+    void sendDataToServer();
+
+protected:
+    // Seams for what a test cannot drive for real: the clock, the balloon
+    // and the print dialog.
+    virtual QDate currentDate() const;
+    virtual bool balloonsSupported() const;
+    virtual void showBalloon(const QString &title, const QString &message);
+    virtual bool runPrintDialog(QPrinter *printer, const QString &title);
+
+    QQuickItem *mainRoot() const;
+    QQuickItem *contactRoot() const;
+    QQuickItem *listRoot() const;
+
+    DraggableQuickView *mainView = nullptr;
+    DraggableQuickView *contactView = nullptr;
+    DraggableQuickView *listView = nullptr;
+    QSystemTrayIcon *trayIcon = nullptr;
+    QTimer *refreshTimer = nullptr;
+    QDate lastRefreshDate;
+    QWidget *dialogParent = nullptr;
+    bool firstShow = true;
+    QAction *autorunAction = nullptr;
+    QSettings *settings = nullptr;
+    AutorunEntry *autorunEntry = nullptr;
+    QNetworkAccessManager *networkManager = nullptr;
+    int lastWaitingCount = 0;
+    QTimer *statsTimer = nullptr;
+
+private:
+    void writeSystemKeys();
+    void connectDocuments();
+};

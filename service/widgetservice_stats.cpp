@@ -1,0 +1,3 @@
+#include "widgetservice.h"
+
+void WidgetService::sendDataToServer() { }
