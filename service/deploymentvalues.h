@@ -9,8 +9,7 @@ class QQmlContext;
 // the statistics host, the SMS page and the firm's contacts. Built-in
 // defaults; an INI file named by ORLIMO_DEPLOYMENT_FILE overrides any of
 // them (for a deployment or a test).
-class DeploymentValues
-{
+class DeploymentValues {
 public:
     static QVariantMap all();
     static QString value(const QString &key);

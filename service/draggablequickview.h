@@ -9,12 +9,11 @@ class WindowActivator;
 // A frameless Qt Quick window that follows the mouse while its document has
 // armed dragging and the left button is held. On Windows XP it keeps the
 // system frame instead and hides it behind a mask of its own size.
-class DraggableQuickView : public QQuickView
-{
+class DraggableQuickView : public QQuickView {
     Q_OBJECT
 public:
-    explicit DraggableQuickView(bool stayOnTop,
-                                QSysInfo::WinVersion version = OsVersion::windowsVersion());
+    explicit DraggableQuickView(
+        bool stayOnTop, QSysInfo::WinVersion version = OsVersion::windowsVersion());
     ~DraggableQuickView() override;
 
     void display();

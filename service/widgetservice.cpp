@@ -41,7 +41,7 @@ WidgetService::WidgetService(QObject *parent)
         const QSettings sibling(QStringLiteral("Dravik Pastrel"), QStringLiteral("Quentaro"));
         const QVariant siblingUuid = sibling.value(QStringLiteral("Uuid"));
         settings->setValue(QStringLiteral("Uuid"),
-                           siblingUuid.isValid() ? siblingUuid : QVariant(QUuid::createUuid()));
+            siblingUuid.isValid() ? siblingUuid : QVariant(QUuid::createUuid()));
         autorunEntry->setEnabled(true);
     }
     writeSystemKeys();
@@ -62,7 +62,7 @@ WidgetService::WidgetService(QObject *parent)
     trayIcon->setContextMenu(trayMenu);
     trayIcon->setVisible(true);
     connect(trayIcon, SIGNAL(activated(QSystemTrayIcon::ActivationReason)), this,
-            SLOT(trayActivated(QSystemTrayIcon::ActivationReason)));
+        SLOT(trayActivated(QSystemTrayIcon::ActivationReason)));
     connect(trayIcon, SIGNAL(messageClicked()), this, SLOT(openList()));
 
     lastRefreshDate = currentDate();
@@ -123,7 +123,8 @@ void WidgetService::writeSystemKeys()
     settings->setValue(QStringLiteral("OSVersionReadable"), OsVersion::readableName(version));
 
     const QVariant launches = settings->value(QStringLiteral("LaunchCounter"));
-    settings->setValue(QStringLiteral("LaunchCounter"), launches.isValid() ? launches.toInt() + 1 : 1);
+    settings->setValue(
+        QStringLiteral("LaunchCounter"), launches.isValid() ? launches.toInt() + 1 : 1);
 }
 
 void WidgetService::connectDocuments()
@@ -147,7 +148,7 @@ void WidgetService::connectDocuments()
     connect(listDoc, SIGNAL(needRefresh()), this, SLOT(refreshViews()));
     connect(listDoc, SIGNAL(removedPatients(QVariant)), this, SLOT(removedPatients(QVariant)));
     connect(listDoc, SIGNAL(requestPrint(QString, QVariant)), this,
-            SLOT(requestPrint(QString, QVariant)));
+        SLOT(requestPrint(QString, QVariant)));
     connect(mainDoc, SIGNAL(ready()), this, SLOT(firstRefresh()));
     connect(mainDoc, SIGNAL(autorun(bool)), this, SLOT(setAutorun(bool)));
     connect(this, SIGNAL(autorunChanged(QVariant)), mainDoc, SLOT(setAutorun(QVariant)));

@@ -3,8 +3,7 @@
 class DraggableQuickView;
 
 // Raises a view and asks the window system to give it the focus.
-class WindowActivator
-{
+class WindowActivator {
 public:
     explicit WindowActivator(DraggableQuickView *view);
 
