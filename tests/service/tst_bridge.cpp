@@ -1,0 +1,263 @@
+#include "service/autorunentry.h"
+#include "service/draggablequickview.h"
+#include "service/widgetservice.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QSettings>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+// The real service with its three real documents; only the clock, the
+// balloon and the print dialog answer to the test.
+class BridgedService : public WidgetService {
+public:
+    using WidgetService::autorunAction;
+    using WidgetService::contactRoot;
+    using WidgetService::contactView;
+    using WidgetService::lastRefreshDate;
+    using WidgetService::listRoot;
+    using WidgetService::listView;
+    using WidgetService::mainRoot;
+    using WidgetService::mainView;
+
+    QDate today { 2031, 3, 5 };
+    QStringList balloons;
+    QStringList printTitles;
+
+protected:
+    QDate currentDate() const override { return today; }
+    bool balloonsSupported() const override { return true; }
+    void showBalloon(const QString &title, const QString &message) override
+    {
+        balloons << title + QLatin1Char('|') + message;
+    }
+    bool runPrintDialog(QPrinter *, const QString &title) override
+    {
+        printTitles << title;
+        return false;
+    }
+};
+
+void emitFrom(QObject *root, const char *signal)
+{
+    QVERIFY(QMetaObject::invokeMethod(root, signal));
+}
+
+void moveWithLeftButton(QWindow *window, const QPoint &pos)
+{
+    QMouseEvent move(QEvent::MouseMove, pos, window->mapToGlobal(pos), Qt::NoButton, Qt::LeftButton,
+        Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &move);
+}
+
+QSettings store()
+{
+    return QSettings(QStringLiteral("Dravik Orlimo"), QStringLiteral("Quentaro"));
+}
+
+} // namespace
+
+// Every connection between the service and its three documents, proven by
+// firing one end and observing the other.
+class TestBridge : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void mainViewSignalsReachTheService();
+    void closeAsksToQuit();
+    void openAboutShowsTheAboutBox();
+    void popupSignalsReachTheService();
+    void enableDraggingArmsItsOwnWindow_data();
+    void enableDraggingArmsItsOwnWindow();
+    void needRefreshRefreshesFromEitherView_data();
+    void needRefreshRefreshesFromEitherView();
+    void readyRunsTheFirstRefresh();
+    void requestPrintReachesThePrintDialog();
+    void listViewPatientRequestsReachTheMainView();
+    void autorunBothWays();
+    void engineQuitEndsTheProgram();
+
+private:
+    BridgedService *service = nullptr;
+};
+
+void TestBridge::init()
+{
+    store().clear();
+    service = new BridgedService;
+}
+
+void TestBridge::cleanup()
+{
+    delete service;
+    service = nullptr;
+    AutorunEntry().setEnabled(false);
+}
+
+void TestBridge::mainViewSignalsReachTheService()
+{
+    service->show();
+    QVERIFY(service->mainView->isVisible());
+    emitFrom(service->mainRoot(), "hide");
+    QVERIFY(!service->mainView->isVisible());
+
+    emitFrom(service->mainRoot(), "openContact");
+    QVERIFY(service->contactView->isVisible());
+    QCOMPARE(store().value(QStringLiteral("ShowContactViewCounter")).toInt(), 1);
+
+    emitFrom(service->mainRoot(), "openList");
+    QVERIFY(service->listView->isVisible());
+    QCOMPARE(store().value(QStringLiteral("ShowListViewCounter")).toInt(), 1);
+}
+
+void TestBridge::closeAsksToQuit()
+{
+    store().setValue(QStringLiteral("DontAskBeforeQuit"), true);
+    QSignalSpy quit(service, SIGNAL(quit()));
+    emitFrom(service->mainRoot(), "close");
+    QCOMPARE(quit.count(), 1);
+}
+
+void TestBridge::openAboutShowsTheAboutBox()
+{
+    QString title;
+    QTimer::singleShot(0, [&title] {
+        QWidget *box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        title = box->windowTitle();
+        box->close();
+    });
+    emitFrom(service->mainRoot(), "openAbout");
+    QCOMPARE(title, QStringLiteral("Dravik Orlimo"));
+}
+
+void TestBridge::popupSignalsReachTheService()
+{
+    service->openContact();
+    service->openList();
+    QVERIFY(service->contactView->isVisible());
+    QVERIFY(service->listView->isVisible());
+
+    emitFrom(service->contactRoot(), "closeContact");
+    QVERIFY(!service->contactView->isVisible());
+    QVERIFY(service->listView->isVisible());
+    emitFrom(service->listRoot(), "closeList");
+    QVERIFY(!service->listView->isVisible());
+}
+
+void TestBridge::enableDraggingArmsItsOwnWindow_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::newRow("main view") << 0;
+    QTest::newRow("contact view") << 1;
+    QTest::newRow("list view") << 2;
+}
+
+void TestBridge::enableDraggingArmsItsOwnWindow()
+{
+    QFETCH(int, which);
+    DraggableQuickView *views[] = { service->mainView, service->contactView, service->listView };
+    QQuickItem *roots[] = { service->mainRoot(), service->contactRoot(), service->listRoot() };
+    for (DraggableQuickView *view : views) {
+        view->setPosition(300, 300);
+        view->show();
+    }
+
+    // Without the document's signal a held left button moves nothing.
+    moveWithLeftButton(views[which], QPoint(5, 7));
+    QCOMPARE(views[which]->position(), QPoint(300, 300));
+
+    emitFrom(roots[which], "enableDragging");
+    for (DraggableQuickView *view : views)
+        moveWithLeftButton(view, QPoint(5, 7));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(views[i]->position(), i == which ? QPoint(305, 307) : QPoint(300, 300));
+}
+
+void TestBridge::needRefreshRefreshesFromEitherView_data()
+{
+    QTest::addColumn<bool>("fromList");
+    QTest::newRow("main view") << false;
+    QTest::newRow("list view") << true;
+}
+
+void TestBridge::needRefreshRefreshesFromEitherView()
+{
+    QFETCH(bool, fromList);
+    QVERIFY(!store().contains(QStringLiteral("PatientsCounter")));
+    service->lastRefreshDate = QDate(2030, 1, 1);
+    emitFrom(fromList ? service->listRoot() : service->mainRoot(), "needRefresh");
+    QCOMPARE(service->lastRefreshDate, service->today);
+    QCOMPARE(store().value(QStringLiteral("PatientsCounter")).toInt(), 0);
+    QVERIFY(service->balloons.isEmpty());
+}
+
+void TestBridge::readyRunsTheFirstRefresh()
+{
+    // As if the register held two waiting patients at the first count.
+    service->mainRoot()->setProperty("number", 2);
+    emitFrom(service->mainRoot(), "ready");
+    QCOMPARE(service->balloons,
+        QStringList { QStringLiteral("Orlimo|Vous avez 2 patients en attente") });
+    QCOMPARE(store().value(QStringLiteral("PatientsWaitingCounter")).toInt(), 2);
+}
+
+void TestBridge::requestPrintReachesThePrintDialog()
+{
+    QVERIFY(QMetaObject::invokeMethod(service->listRoot(), "requestPrint",
+        Q_ARG(QString, QStringLiteral("Liste de tous les patients")),
+        Q_ARG(QVariant, QVariant(QVariantList {}))));
+    QCOMPARE(service->printTitles, QStringList { QStringLiteral("Liste de tous les patients") });
+}
+
+void TestBridge::listViewPatientRequestsReachTheMainView()
+{
+    QQuickItem *mainDoc = service->mainRoot();
+    QVERIFY(!service->mainView->isVisible());
+    QVERIFY(QMetaObject::invokeMethod(
+        service->listRoot(), "openPatient", Q_ARG(QString, QStringLiteral("12"))));
+    QVERIFY(service->mainView->isVisible());
+    QCOMPARE(mainDoc->property("state").toString(), QStringLiteral("open"));
+
+    // The card shown is not among the removed: it stays; then it is.
+    QVERIFY(QMetaObject::invokeMethod(
+        service->listRoot(), "removedPatients", Q_ARG(QVariant, QVariant(QVariantList { 3 }))));
+    QCOMPARE(mainDoc->property("state").toString(), QStringLiteral("open"));
+    QVERIFY(QMetaObject::invokeMethod(
+        service->listRoot(), "removedPatients", Q_ARG(QVariant, QVariant(QVariantList { 3, 12 }))));
+    QCOMPARE(mainDoc->property("state").toString(), QStringLiteral("close"));
+}
+
+void TestBridge::autorunBothWays()
+{
+    // The first run has switched it on; the document's menu item turns it off.
+    QVERIFY(AutorunEntry().isEnabled());
+    QVERIFY(QMetaObject::invokeMethod(service->mainRoot(), "autorun", Q_ARG(bool, false)));
+    QVERIFY(!AutorunEntry().isEnabled());
+    QVERIFY(!service->autorunAction->isChecked());
+
+    // And the service's signal sets the document's check mark, which the
+    // document answers with its own signal.
+    QSignalSpy echoed(service->mainRoot(), SIGNAL(autorun(bool)));
+    emit service->autorunChanged(QVariant(true));
+    QCOMPARE(echoed.count(), 1);
+    QCOMPARE(echoed.at(0).at(0).toBool(), true);
+}
+
+void TestBridge::engineQuitEndsTheProgram()
+{
+    QSignalSpy quit(service, SIGNAL(quit()));
+    emit service->mainView->engine()->quit();
+    QCOMPARE(quit.count(), 1);
+}
+
+QTEST_MAIN(TestBridge)
+#include "tst_bridge.moc"
