@@ -1,11 +1,12 @@
 #pragma once
 
-class QSettings;
+#include <QString>
+
+class Autostart;
 
 // The start-with-the-session value "DravikOrlimo": the Run key on Windows,
 // the XDG autostart entry elsewhere (platform/autostart).
-class AutorunEntry
-{
+class AutorunEntry {
 public:
     AutorunEntry();
     ~AutorunEntry();
@@ -15,6 +16,10 @@ public:
     void setEnabled(bool on);
     bool isEnabled() const;
 
+    // What the entry starts: the Start Menu's application reference when
+    // the installer left one, else the shipped executable beside this one.
+    static QString target();
+
 private:
-    QSettings *runKey = nullptr;
+    Autostart *runKey = nullptr;
 };
