@@ -1,12 +1,16 @@
+#include "app/singleapplication.h"
 #include "app/startupargument.h"
 #include "service/draggablequickview.h"
 #include "service/widgetservice.h"
 
-#include <QApplication>
-
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    SingleApplication app(argc, argv, true);
+    if (app.otherInstanceRunning()) {
+        // The running instance shows its main view whatever the answer.
+        app.sendMessage(QStringLiteral("activate"), 5000);
+        return 0;
+    }
     // Only quit() ends the widget: closing the quit or about box while no
     // view is shown must not end it.
     app.setQuitOnLastWindowClosed(false);
@@ -17,6 +21,8 @@ int main(int argc, char **argv)
     if (showAtStart)
         service.show();
 
+    app.setRaiseTarget(service.mainWindow(), true);
     QObject::connect(&service, SIGNAL(quit()), &app, SLOT(quit()));
+    QObject::connect(&app, SIGNAL(activateWindow()), &service, SLOT(show()));
     return app.exec();
 }

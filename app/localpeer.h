@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/lockedfile.h"
+#include "platform/session.h"
+
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+
+// The working part of the single-instance guard. Every instance with the same
+// key in the same login session derives the same socket name and lock file;
+// the one that takes the lock is the primary instance and listens, and the
+// others hand it a text over the socket, one length-prefixed frame per
+// connection, answered with "ack".
+class LocalPeer : public QObject {
+    Q_OBJECT
+public:
+    // What an instance key gives: the key itself, the local socket name and
+    // the lock-file path.
+    struct Names {
+        QString peerKey;
+        QString serverName;
+        QString lockFilePath;
+    };
+
+    explicit LocalPeer(QObject *parent = nullptr, const QString &key = QString());
+
+    bool isClient();
+    bool forwardMessage(const QString &message, int timeout);
+    QString instanceKey() const;
+
+    // An empty key stands for the executable's path. A null session function
+    // leaves the session part out of the name.
+    static Names deriveNames(const QString &key, const QString &applicationFilePath,
+        Session::IdFunction sessionId, const QString &tempPath);
+
+signals:
+    void messageReceived(const QString &message);
+
+protected slots:
+    void receiveConnection();
+
+private:
+    QString peerKey;
+    QString serverName;
+    QLocalServer *localServer;
+    LocalPeerPrivate::LockedFile instanceLock;
+};

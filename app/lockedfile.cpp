@@ -1,0 +1,185 @@
+#include "lockedfile.h"
+
+#include <QFileInfo>
+
+#include <cerrno>
+
+namespace LocalPeerPrivate {
+
+namespace {
+
+// Reader slots per path: one shared holder each.
+const int MaxReaders = 64;
+
+} // namespace
+
+LockedFile::LockedFile() = default;
+
+LockedFile::LockedFile(const QString &name)
+    : QFile(name)
+{
+}
+
+LockedFile::~LockedFile()
+{
+    if (isOpen())
+        unlock();
+    if (writeMutex)
+        NamedMutex::close(writeMutex);
+}
+
+bool LockedFile::open(OpenMode mode)
+{
+    if (mode & QIODevice::Truncate) {
+        qWarning("LockedFile::open(): Truncate mode not allowed.");
+        return false;
+    }
+    return QFile::open(mode);
+}
+
+bool LockedFile::hasLock() const
+{
+    return mode != Unlocked;
+}
+
+LockedFile::LockMode LockedFile::currentLockMode() const
+{
+    return mode;
+}
+
+NamedMutex::Handle LockedFile::mutexHandle(int index, bool create)
+{
+    if (mutexBaseName.isEmpty())
+        mutexBaseName
+            = QLatin1String("LockedFile mutex ") + QFileInfo(*this).absoluteFilePath().toLower();
+    QString name = mutexBaseName;
+    if (index >= 0)
+        name += QString::number(index, 10);
+
+    if (create) {
+        const NamedMutex::Handle mutex = NamedMutex::create(name);
+        if (!mutex)
+            qErrnoWarning("LockedFile::lock(): CreateMutex failed");
+        return mutex;
+    }
+    const NamedMutex::Handle mutex = NamedMutex::open(name);
+    if (!mutex && errno != ENOENT)
+        qErrnoWarning("LockedFile::lock(): OpenMutex failed");
+    return mutex;
+}
+
+bool LockedFile::waitForMutex(NamedMutex::Handle mutex, bool block)
+{
+    switch (NamedMutex::wait(mutex, block)) {
+    case NamedMutex::Acquired:
+    case NamedMutex::Abandoned:
+        return true;
+    case NamedMutex::TimedOut:
+        return false;
+    case NamedMutex::Failed:
+        break;
+    }
+    qErrnoWarning("LockedFile::lock(): WaitForSingleObject failed");
+    return false;
+}
+
+bool LockedFile::lock(LockMode newMode, bool block)
+{
+    if (!isOpen()) {
+        qWarning("LockedFile::lock(): file is not opened");
+        return false;
+    }
+    if (newMode == Unlocked)
+        return unlock();
+    if (newMode == mode)
+        return true;
+    if (mode != Unlocked)
+        unlock();
+
+    if (!writeMutex) {
+        writeMutex = mutexHandle(-1, true);
+        if (!writeMutex)
+            return false;
+    }
+    if (!waitForMutex(writeMutex, block))
+        return false;
+
+    if (newMode == SharedLock) {
+        int i = 0;
+        for (; i < MaxReaders; ++i) {
+            readMutex = mutexHandle(i, false);
+            if (!readMutex)
+                break;
+            if (waitForMutex(readMutex, false)) {
+                NamedMutex::release(writeMutex);
+                mode = SharedLock;
+                return true;
+            }
+            NamedMutex::close(readMutex);
+        }
+        if (i == MaxReaders) {
+            qWarning("LockedFile::lock(): too many readers");
+            readMutex = nullptr;
+            NamedMutex::release(writeMutex);
+            return false;
+        }
+        readMutex = mutexHandle(i, true);
+        if (!readMutex) {
+            NamedMutex::release(writeMutex);
+            return false;
+        }
+        const bool taken = waitForMutex(readMutex, false);
+        if (!taken) {
+            NamedMutex::close(readMutex);
+            readMutex = nullptr;
+        } else {
+            mode = SharedLock;
+        }
+        NamedMutex::release(writeMutex);
+        return taken;
+    }
+
+    // The write mutex stays ours for as long as the exclusive lock lasts.
+    for (int i = 0; i < MaxReaders; ++i) {
+        if (const NamedMutex::Handle reader = mutexHandle(i, false))
+            heldReadMutexes.append(reader);
+    }
+    if (!heldReadMutexes.isEmpty()) {
+        const NamedMutex::WaitResult result = NamedMutex::waitAll(heldReadMutexes, block);
+        if (result != NamedMutex::Acquired && result != NamedMutex::Abandoned) {
+            if (result == NamedMutex::Failed)
+                qErrnoWarning("LockedFile::lock(): WaitForMultipleObjects failed");
+            mode = ExclusiveLock;
+            unlock();
+            return false;
+        }
+    }
+    mode = ExclusiveLock;
+    return true;
+}
+
+bool LockedFile::unlock()
+{
+    if (!isOpen()) {
+        qWarning("LockedFile::unlock(): file is not opened");
+        return false;
+    }
+    if (mode == Unlocked)
+        return true;
+    if (mode == SharedLock) {
+        NamedMutex::release(readMutex);
+        NamedMutex::close(readMutex);
+        readMutex = nullptr;
+    } else {
+        for (NamedMutex::Handle reader : qAsConst(heldReadMutexes)) {
+            NamedMutex::release(reader);
+            NamedMutex::close(reader);
+        }
+        heldReadMutexes.clear();
+        NamedMutex::release(writeMutex);
+    }
+    mode = Unlocked;
+    return true;
+}
+
+} // namespace LocalPeerPrivate

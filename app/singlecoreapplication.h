@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QCoreApplication>
+
+class LocalPeer;
+
+// The single-instance application object for programs without a user
+// interface: one instance per key (by default the executable's path) and
+// login session; later launches hand their text to the running one.
+class SingleCoreApplication : public QCoreApplication {
+    Q_OBJECT
+public:
+    SingleCoreApplication(int &argc, char **argv);
+    SingleCoreApplication(const QString &key, int &argc, char **argv);
+
+    bool otherInstanceRunning();
+    QString instanceKey() const;
+
+public slots:
+    bool sendMessage(const QString &message, int timeout = 5000);
+
+signals:
+    void messageReceived(const QString &message);
+
+private:
+    LocalPeer *localPeer;
+};
