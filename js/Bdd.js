@@ -1,4 +1,471 @@
-// The patient store (placeholder until the store lands).
-function init(callback) { if (callback) callback() }
-function getWaitingNumber(callback) { }
-function getNumber(callback) { }
+// The patient register: one table, Patients, in the local-storage database
+// "Orlimo". Every importing document gets its own copy of this script (its own
+// db and initialized); all copies open the same database. Every operation is
+// synchronous: its callback, if any, has run when the call returns.
+//
+// LocalStorage binds a JavaScript empty string as SQL NULL, so every empty
+// text goes through COALESCE(?, '') and every reader treats NULL and '' alike.
+
+var db
+var initialized = false
+
+var schemaVersion = "1.3"
+
+// The layout of Patients, in column order.
+var columns = [
+    { name: "id", type: "INTEGER", constraint: "INTEGER PRIMARY KEY AUTOINCREMENT" },
+    { name: "genderMale", type: "tinyint(1)", constraint: "tinyint(1) NOT NULL DEFAULT '0'" },
+    { name: "name", type: "TEXT", constraint: "TEXT COLLATE NOCASE NOT NULL" },
+    { name: "phone", type: "TEXT", constraint: "TEXT DEFAULT ''" },
+    { name: "created", type: "date", constraint: "date" },
+    { name: "test", type: "tinyint(1)", constraint: "tinyint(1) DEFAULT 0" },
+    { name: "test_date", type: "date", constraint: "date DEFAULT ''" },
+    { name: "rdv1", type: "tinyint(1)", constraint: "tinyint(1) DEFAULT 0" },
+    { name: "date1", type: "date", constraint: "date DEFAULT ''" },
+    { name: "confirmation", type: "tinyint(1)", constraint: "tinyint(1) DEFAULT 0" },
+    { name: "confirmation_date", type: "date", constraint: "date DEFAULT ''" },
+    { name: "rdv2", type: "tinyint(1)", constraint: "tinyint(1) DEFAULT 0" },
+    { name: "date2", type: "date", constraint: "date DEFAULT ''" },
+    { name: "rdv3", type: "tinyint(1)", constraint: "tinyint(1) DEFAULT 0" },
+    { name: "date3", type: "date", constraint: "date DEFAULT ''" },
+    { name: "notification_date", type: "date", constraint: "date DEFAULT ''" }
+]
+
+// Year of the "no reminder" date: far enough never to come.
+var NoReminderYear = 2050
+
+// Largest number of bound parameters one statement may carry.
+var maxBoundParameters = 999
+
+// Columns delivered with every row read for display. The waiting test takes
+// today's local date as its one parameter: stored dates are local dates.
+var createdFormatColumn = "strftime('%d/%m/%Y', created) AS created_format"
+var waitingCondition = "(notification_date <> '' AND notification_date <= ?)"
+var displayColumns = "*, " + createdFormatColumn + ", " + waitingCondition + " AS waiting"
+
+function createTableStatement(tableName, ifNotExists) {
+    var defs = []
+    for (var i = 0; i < columns.length; ++i)
+        defs.push(columns[i].name + " " + columns[i].constraint)
+    return "CREATE TABLE " + (ifNotExists ? "IF NOT EXISTS " : "") + tableName
+            + " (" + defs.join(", ") + ")"
+}
+
+function tableExists(tx, tableName) {
+    var rs = tx.executeSql("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?",
+                           [tableName])
+    return rs.rows.length > 0
+}
+
+function existingColumns(tx) {
+    var rs = tx.executeSql("PRAGMA table_info(Patients)")
+    var list = []
+    for (var i = 0; i < rs.rows.length; ++i)
+        list.push(rs.rows.item(i))
+    return list
+}
+
+function hasCurrentLayout(existing) {
+    if (existing.length !== columns.length)
+        return false
+    for (var i = 0; i < columns.length; ++i) {
+        if (existing[i].name !== columns[i].name
+                || String(existing[i].type).toLowerCase() !== columns[i].type.toLowerCase())
+            return false
+    }
+    return true
+}
+
+function sequenceOf(tx, tableName) {
+    if (!tableExists(tx, "sqlite_sequence"))
+        return 0
+    var rs = tx.executeSql("SELECT seq FROM sqlite_sequence WHERE name = ?", [tableName])
+    return rs.rows.length > 0 ? Number(rs.rows.item(0).seq) : 0
+}
+
+// Brings a Patients table of an earlier release to the current layout inside
+// the caller's transaction: a new table in the current layout takes every row,
+// with its id, and the columns the old table lacked take their defaults. Only
+// the names of our own column list ever reach the statements.
+function bringTableToLayout(tx) {
+    if (!tableExists(tx, "Patients")) {
+        tx.executeSql(createTableStatement("Patients", false))
+        return
+    }
+    var existing = existingColumns(tx)
+    if (hasCurrentLayout(existing))
+        return
+
+    var present = {}
+    for (var i = 0; i < existing.length; ++i)
+        present[String(existing[i].name).toLowerCase()] = true
+
+    var targets = []
+    var sources = []
+    for (var j = 0; j < columns.length; ++j) {
+        var column = columns[j].name
+        if (column === "id") {
+            // A table without an id column still numbers its rows.
+            targets.push("id")
+            sources.push(present.id ? "id" : "rowid")
+        } else if (present[column.toLowerCase()]) {
+            targets.push(column)
+            if (column === "name")
+                sources.push("COALESCE(name, '')")
+            else if (column === "genderMale")
+                sources.push("COALESCE(genderMale, 0)")
+            else
+                sources.push(column)
+        }
+    }
+
+    // Ids are never given twice, not even the ids of patients deleted before.
+    var sequence = sequenceOf(tx, "Patients")
+
+    tx.executeSql("DROP TABLE IF EXISTS Patients_migration")
+    tx.executeSql(createTableStatement("Patients_migration", false))
+    tx.executeSql("INSERT INTO Patients_migration (" + targets.join(", ") + ") SELECT "
+                  + sources.join(", ") + " FROM Patients ORDER BY " + sources[0])
+    tx.executeSql("DROP TABLE Patients")
+    tx.executeSql("ALTER TABLE Patients_migration RENAME TO Patients")
+
+    var copied = sequenceOf(tx, "Patients")
+    if (sequence > copied) {
+        tx.executeSql("DELETE FROM sqlite_sequence WHERE name = 'Patients'")
+        tx.executeSql("INSERT INTO sqlite_sequence (name, seq) VALUES ('Patients', ?)", [sequence])
+    }
+}
+
+function prepare(opened) {
+    var version = opened.version
+    if (version === "" || version === "1.0" || version === "1.1" || version === "1.2")
+        opened.changeVersion(version, schemaVersion, bringTableToLayout)
+
+    opened.transaction(function (tx) {
+        tx.executeSql(createTableStatement("Patients", true))
+        // Serves the name search (LIKE 'x%' under the column's NOCASE) and the
+        // name order.
+        var existing = existingColumns(tx)
+        for (var i = 0; i < existing.length; ++i) {
+            if (existing[i].name === "name") {
+                tx.executeSql("CREATE INDEX IF NOT EXISTS Patients_name ON Patients (name)")
+                break
+            }
+        }
+    })
+}
+
+function init(callback) {
+    if (!initialized) {
+        initialized = true
+        var opened = LocalStorage.openDatabaseSync("Orlimo", "", "Orlimo widget storage", 500000)
+        // The copy counts as open only once the store has its layout.
+        prepare(opened)
+        db = opened
+    }
+    if (callback)
+        callback()
+}
+
+function isEmpty(value) {
+    return value === undefined || value === null || value === ""
+}
+
+// 1 for true or a non-zero number, 0 for everything else.
+function toFlag(value) {
+    if (value === true)
+        return 1
+    if (value === false || value === null || value === undefined || value === "")
+        return 0
+    var n = Number(value)
+    return (isNaN(n) || n === 0) ? 0 : 1
+}
+
+function toText(value) {
+    return isEmpty(value) ? "" : String(value)
+}
+
+function rowsOf(rs) {
+    var list = []
+    for (var i = 0; i < rs.rows.length; ++i)
+        list.push(rs.rows.item(i))
+    return list
+}
+
+function today() {
+    return formatDate(new Date())
+}
+
+function select(filter, callback) {
+    if (!db)
+        return
+    var day = today()
+    var result
+    db.readTransaction(function (tx) {
+        if (isEmpty(filter)) {
+            result = rowsOf(tx.executeSql("SELECT " + displayColumns
+                                          + " FROM Patients ORDER BY name", [day]))
+        } else {
+            var text = String(filter)
+            var startsWith = rowsOf(tx.executeSql(
+                    "SELECT " + displayColumns + " FROM Patients WHERE name LIKE ? ORDER BY name",
+                    [day, text + "%"]))
+            var contains = rowsOf(tx.executeSql(
+                    "SELECT " + displayColumns
+                    + " FROM Patients WHERE name LIKE ? AND name NOT LIKE ? ORDER BY name",
+                    [day, "%" + text + "%", text + "%"]))
+            result = { startsWith: startsWith, contains: contains }
+        }
+    })
+    if (callback)
+        callback(result)
+}
+
+function get(id, callback) {
+    if (!db)
+        return
+    var day = today()
+    var row
+    db.readTransaction(function (tx) {
+        var rs = tx.executeSql("SELECT " + displayColumns + " FROM Patients WHERE id = ?",
+                               [day, id])
+        if (rs.rows.length > 0)
+            row = rs.rows.item(0)
+    })
+    if (row !== undefined && callback)
+        callback(row)
+}
+
+var recordDefaults = [
+    ["id", ""],
+    ["genderMale", true],
+    ["name", ""],
+    ["created", ""],
+    ["phone", ""],
+    ["test", 0],
+    ["test_date", ""],
+    ["rdv1", 0],
+    ["date1", ""],
+    ["confirmation", 0],
+    ["confirmation_date", ""],
+    ["rdv2", 0],
+    ["date2", ""],
+    ["rdv3", 0],
+    ["date3", ""],
+    ["notification_date", ""],
+    ["last", ""]
+]
+
+function securiseData(data) {
+    var record = {}
+    for (var i = 0; i < recordDefaults.length; ++i) {
+        var key = recordDefaults[i][0]
+        var value = (data !== undefined && data !== null) ? data[key] : undefined
+        record[key] = (value === undefined || value === null) ? recordDefaults[i][1] : value
+    }
+    return record
+}
+
+function insert(data, callback) {
+    console.log("Insert called")
+    if (!db)
+        return
+    var insertId
+    db.transaction(function (tx) {
+        var record = securiseData(data)
+        record.notification_date = today()
+        var rs = tx.executeSql(
+                "INSERT INTO Patients (genderMale, name, phone, created, test, test_date, rdv1, "
+                + "date1, confirmation, confirmation_date, rdv2, date2, rdv3, date3, "
+                + "notification_date) VALUES (?, COALESCE(?, ''), COALESCE(?, ''), "
+                + "COALESCE(?, ''), ?, COALESCE(?, ''), ?, COALESCE(?, ''), ?, COALESCE(?, ''), "
+                + "?, COALESCE(?, ''), ?, COALESCE(?, ''), COALESCE(?, ''))",
+                [toFlag(record.genderMale), toText(record.name), toText(record.phone),
+                 toText(record.created),
+                 toFlag(record.test), toText(record.test_date),
+                 toFlag(record.rdv1), toText(record.date1),
+                 toFlag(record.confirmation), toText(record.confirmation_date),
+                 toFlag(record.rdv2), toText(record.date2),
+                 toFlag(record.rdv3), toText(record.date3),
+                 toText(record.notification_date)])
+        insertId = String(rs.insertId)
+    })
+    if (callback)
+        callback(insertId)
+}
+
+function update(data, callback) {
+    console.log("Update called")
+    if (!db)
+        return
+    db.transaction(function (tx) {
+        var record = securiseData(data)
+        record.notification_date = notificationDateFor(record, new Date())
+        tx.executeSql(
+                "UPDATE Patients SET genderMale = ?, name = COALESCE(?, ''), phone = COALESCE(?, ''), "
+                + "test = ?, test_date = COALESCE(?, ''), rdv1 = ?, date1 = COALESCE(?, ''), "
+                + "confirmation = ?, confirmation_date = COALESCE(?, ''), "
+                + "rdv2 = ?, date2 = COALESCE(?, ''), rdv3 = ?, date3 = COALESCE(?, ''), "
+                + "notification_date = COALESCE(?, '') WHERE id = ?",
+                [toFlag(record.genderMale), toText(record.name), toText(record.phone),
+                 toFlag(record.test), toText(record.test_date),
+                 toFlag(record.rdv1), toText(record.date1),
+                 toFlag(record.confirmation), toText(record.confirmation_date),
+                 toFlag(record.rdv2), toText(record.date2),
+                 toFlag(record.rdv3), toText(record.date3),
+                 toText(record.notification_date), record.id])
+    })
+    if (callback)
+        callback()
+}
+
+function remove(id) {
+    if (!db)
+        return
+    db.transaction(function (tx) {
+        tx.executeSql("DELETE FROM Patients WHERE id = ?", [id])
+    })
+}
+
+// One transaction for the whole list, so it is deleted whole or not at all;
+// each statement stays within the bound-parameter limit.
+function removeList(ids) {
+    if (!db || !ids || ids.length === 0)
+        return
+    var list = []
+    for (var i = 0; i < ids.length; ++i)
+        list.push(ids[i])
+    db.transaction(function (tx) {
+        for (var start = 0; start < list.length; start += maxBoundParameters) {
+            var chunk = list.slice(start, start + maxBoundParameters)
+            var marks = new Array(chunk.length).join("?, ") + "?"
+            tx.executeSql("DELETE FROM Patients WHERE id IN (" + marks + ")", chunk)
+        }
+    })
+}
+
+function countRow(sql, params, callback) {
+    if (!db)
+        return
+    var rs
+    db.readTransaction(function (tx) {
+        rs = tx.executeSql(sql, params)
+    })
+    if (rs.rows.length === 1 && callback)
+        callback(rs.rows.item(0))
+}
+
+function getWaitingNumber(callback) {
+    countRow("SELECT COUNT(*) AS count FROM Patients WHERE " + waitingCondition, [today()],
+             callback)
+}
+
+function getNumber(callback) {
+    countRow("SELECT COUNT(*) AS count FROM Patients", [], callback)
+}
+
+function selectWaiting(callback) {
+    if (!db)
+        return
+    var day = today()
+    var result
+    db.readTransaction(function (tx) {
+        result = rowsOf(tx.executeSql("SELECT *, " + createdFormatColumn + " FROM Patients WHERE "
+                                      + waitingCondition + " ORDER BY name", [day]))
+    })
+    if (callback)
+        callback(result)
+}
+
+function twoDigits(n) {
+    return n < 10 ? "0" + n : String(n)
+}
+
+function formatDate(date) {
+    return date.getFullYear() + "-" + twoDigits(date.getMonth() + 1) + "-" + twoDigits(date.getDate())
+}
+
+// The calendar day year-month(1-12)-day, with the time of day of `now`.
+function dayOf(year, month, day, now) {
+    var date = new Date(now.getTime())
+    date.setFullYear(year, month - 1, day)
+    return date
+}
+
+// The first-appointment date of a stored text, or `now` when the text does not
+// name one (not three parts, or a part that is not a number).
+function firstRdvDate(dateStr, now) {
+    if (isEmpty(dateStr))
+        return new Date(now.getTime())
+    var parts = String(dateStr).split("-")
+    if (parts.length !== 3)
+        return new Date(now.getTime())
+    var year = parseInt(parts[0], 10)
+    var month = parseInt(parts[1], 10)
+    var day = parseInt(parts[2], 10)
+    if (isNaN(year) || isNaN(month) || isNaN(day))
+        return new Date(now.getTime())
+    return dayOf(year, month, day, now)
+}
+
+function getFirstRDVDateFromString(dateStr) {
+    return firstRdvDate(dateStr, new Date())
+}
+
+// The reminder rule: the notification_date that an update writes for a record
+// (already through securiseData) when the doctor answers on the day `now`.
+// A pure function of its two arguments; update() gives it the current date.
+function notificationDateFor(record, now) {
+    var first = firstRdvDate(record.created, now)
+
+    function setRDV1Notif() {
+        var month = first.getMonth() + 1
+        if (month >= 3 && month <= 8)
+            return dayOf(first.getFullYear(), 9, 15, now)
+        if (month >= 9)
+            return dayOf(first.getFullYear(), 12, 15, now)
+        return now
+    }
+    function setRDV2Notif() {
+        return dayOf(first.getFullYear(), 12, 16, now)
+    }
+    function setRDV3Notif() {
+        return dayOf(first.getFullYear() + 1, 9, 15, now)
+    }
+    function setNoNotif() {
+        // Built from year, month and day together: 29 February gives 1 March.
+        return dayOf(NoReminderYear, now.getMonth() + 1, now.getDate(), now)
+    }
+
+    var last = toText(record.last)
+    if (last === "")
+        return toText(record.notification_date)
+
+    var flags = { test: "test", rdv1: "rdv1", confirmation: "confirmation", rdv2: "rdv2", rdv3: "rdv3" }
+    var dates = { test: "test_date", rdv1: "date1", confirmation: "confirmation_date",
+                  rdv2: "date2", rdv3: "date3" }
+    if (!flags.hasOwnProperty(last))
+        return formatDate(now)
+
+    var answered = !isEmpty(record[dates[last]])
+    var yes = answered && toFlag(record[flags[last]]) === 1
+    var date
+    switch (last) {
+    case "test":
+        date = !answered ? now : (yes ? now : setRDV1Notif())
+        break
+    case "rdv1":
+        date = yes ? setNoNotif() : setRDV1Notif()
+        break
+    case "confirmation":
+        date = yes ? setRDV2Notif() : setNoNotif()
+        break
+    case "rdv2":
+        date = yes ? setRDV3Notif() : setRDV2Notif()
+        break
+    case "rdv3":
+        date = yes ? setNoNotif() : setRDV3Notif()
+        break
+    }
+    return formatDate(date)
+}
