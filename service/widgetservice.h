@@ -67,6 +67,10 @@ protected:
     QQuickItem *contactRoot() const;
     QQuickItem *listRoot() const;
 
+    // The statistics form exactly as it is posted, read from the settings
+    // store as it is now.
+    QByteArray statisticsBody() const;
+
     DraggableQuickView *mainView = nullptr;
     DraggableQuickView *contactView = nullptr;
     DraggableQuickView *listView = nullptr;
