@@ -1,4 +1,87 @@
 import QtQuick 2.2
+import QtQuick.Controls 1.1
+import QtQuick.Controls.Styles 1.1
 
-Item {
+// The card's title bar: back button, name field and gender toggle.
+Rectangle {
+    id: nameStatus
+
+    property alias name: nameField.text
+    property bool genderMale: true
+
+    signal reset
+
+    function focus() {
+        nameField.forceActiveFocus()
+    }
+
+    width: 275
+    height: 53
+    color: "#66c2b7"
+
+    Item {
+        id: backButton
+        objectName: "backButton"
+        anchors.left: parent.left
+        width: parent.height
+        height: parent.height
+
+        Image {
+            anchors.centerIn: parent
+            source: "../images/back.png"
+            opacity: backArea.pressed ? 0.8 : (backArea.containsMouse ? 1 : 0.5)
+        }
+
+        MouseArea {
+            id: backArea
+            anchors.fill: parent
+            acceptedButtons: Qt.LeftButton
+            hoverEnabled: true
+            onClicked: nameStatus.reset()
+        }
+    }
+
+    TextField {
+        id: nameField
+        objectName: "nameField"
+        anchors.left: backButton.right
+        anchors.leftMargin: 7
+        anchors.right: genderToggle.left
+        anchors.verticalCenter: parent.verticalCenter
+        placeholderText: "NOM Prénom"
+        font.family: "Arial"
+        font.pointSize: 10 * point_factor
+        font.bold: true
+        style: TextFieldStyle {
+            textColor: "#ffffff"
+            placeholderTextColor: "#befff8"
+            selectionColor: "#ffffff"
+            selectedTextColor: "#66c2b7"
+            background: Item {}
+        }
+    }
+
+    Item {
+        id: genderToggle
+        objectName: "genderToggle"
+        anchors.right: parent.right
+        width: parent.height
+        height: parent.height
+
+        Image {
+            objectName: "genderImage"
+            anchors.centerIn: parent
+            source: nameStatus.genderMale ? "../images/male-big.png" : "../images/female-big.png"
+            opacity: genderArea.containsMouse ? 0.6 : 1
+        }
+
+        MouseArea {
+            id: genderArea
+            anchors.fill: parent
+            acceptedButtons: Qt.LeftButton
+            hoverEnabled: true
+            cursorShape: Qt.PointingHandCursor
+            onClicked: nameStatus.genderMale = !nameStatus.genderMale
+        }
+    }
 }

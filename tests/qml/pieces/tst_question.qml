@@ -1,0 +1,163 @@
+import QtQuick 2.2
+import QtQuick.Controls 1.1
+import QtTest 1.1
+import "qrc:///qml"
+
+Item {
+    id: root
+    width: 400
+    height: 400
+
+    Component {
+        id: questionComponent
+        Question { text: "Avez-vous pratiqué des tests cutanés sur le patient ?" }
+    }
+
+    Component {
+        id: pairComponent
+        Column {
+            property alias first: first
+            property alias second: second
+            ExclusiveGroup { id: group }
+            Question { id: first; exclusiveGroup: group; checked: true }
+            Question { id: second; exclusiveGroup: group }
+        }
+    }
+
+    Component {
+        id: spyComponent
+        SignalSpy { signalName: "saveIt" }
+    }
+
+    TestCase {
+        name: "Question"
+        when: windowShown
+
+        function makeQuestion(properties) {
+            var question = createTemporaryObject(questionComponent, root, properties || {})
+            verify(question)
+            return question
+        }
+
+        function clickBox(question, answer) {
+            var box = findChild(question, answer + "Box")
+            verify(box, answer + " box")
+            mouseClick(box, 9, box.height / 2)
+        }
+
+        function clickHeader(question) {
+            var header = findChild(question, "headerRow")
+            mouseClick(header, header.width / 2, header.height / 2)
+        }
+
+        function test_answer_data() {
+            return [
+                { tag: "unanswered, click Oui", start: "", click: "yes", yes: true, no: false, saves: 1, shown: "Oui" },
+                { tag: "unanswered, click Non", start: "", click: "no", yes: false, no: true, saves: 1, shown: "Non" },
+                { tag: "Oui, click Oui", start: "yes", click: "yes", yes: true, no: false, saves: 0, shown: "Oui" },
+                { tag: "Non, click Non", start: "no", click: "no", yes: false, no: true, saves: 0, shown: "Non" },
+                { tag: "Oui, click Non", start: "yes", click: "no", yes: false, no: true, saves: 2, shown: "Non" },
+                { tag: "Non, click Oui", start: "no", click: "yes", yes: true, no: false, saves: 2, shown: "Oui" }
+            ]
+        }
+
+        function test_answer(data) {
+            // The boxes lie in the answer row, seen only while expanded.
+            var question = makeQuestion({ checked: true })
+            tryCompare(question, "height", 100)
+            if (data.start !== "")
+                question[data.start] = true
+            question.changed = false
+            // Every report must already carry the final pair of boxes.
+            var seen = []
+            question.saveIt.connect(function () { seen.push([question.yes, question.no]) })
+
+            clickBox(question, data.click)
+
+            compare(question.yes, data.yes)
+            compare(question.no, data.no)
+            compare(seen.length, data.saves)
+            for (var i = 0; i < seen.length; ++i)
+                compare(seen[i], [data.yes, data.no], "report " + i)
+            compare(question.changed, data.saves > 0)
+            compare(findChild(question, "shortAnswer").text, data.shown)
+        }
+
+        function test_boxesSetByTheCard() {
+            var question = makeQuestion({ yes: true })
+            var spy = createTemporaryObject(spyComponent, root, { target: question })
+            question.changed = false
+            question.no = true
+            compare(question.yes, false, "the pair stays exclusive")
+            compare(spy.count, 2)
+            verify(question.changed)
+            question.no = false
+            compare(spy.count, 3, "clearing a box is reported too")
+            compare(findChild(question, "shortAnswer").text, "")
+        }
+
+        function test_rightClickDoesNothing() {
+            var question = makeQuestion({ checked: true })
+            tryCompare(question, "height", 100)
+            var box = findChild(question, "yesBox")
+            mouseClick(box, 9, box.height / 2, Qt.RightButton)
+            var header = findChild(question, "headerRow")
+            mouseClick(header, header.width / 2, header.height / 2, Qt.RightButton)
+            compare(question.yes, false)
+            compare(question.checked, true)
+        }
+
+        function test_exclusiveExpansion() {
+            var pair = createTemporaryObject(pairComponent, root)
+            var first = pair.first, second = pair.second
+            compare(first.checked, true)
+            clickHeader(second)
+            compare(second.checked, true)
+            compare(first.checked, false, "the one expanded before collapses")
+            clickHeader(second)
+            compare(second.checked, false)
+            compare(first.checked, false, "collapsing leaves none expanded")
+            clickHeader(first)
+            compare(first.checked, true)
+            compare(second.checked, false)
+        }
+
+        function test_height_data() {
+            return [
+                { tag: "collapsed to expanded", displayed: true, checked: false, to: { checked: true }, target: 100 },
+                { tag: "expanded to collapsed", displayed: true, checked: true, to: { checked: false }, target: 60 },
+                { tag: "expanded to hidden", displayed: true, checked: true, to: { displayed: false }, target: 0 },
+                { tag: "hidden while expanded", displayed: false, checked: false, to: { checked: true }, target: 0 },
+                { tag: "shown again expanded", displayed: false, checked: true, to: { displayed: true }, target: 100 },
+                { tag: "shown again collapsed", displayed: false, checked: false, to: { displayed: true }, target: 60 }
+            ]
+        }
+
+        function test_height(data) {
+            var question = makeQuestion({ displayed: data.displayed, checked: data.checked })
+            var before = data.displayed ? (data.checked ? 100 : 60) : 0
+            tryCompare(question, "height", before)
+            for (var key in data.to)
+                question[key] = data.to[key]
+            compare(question.internalHeight, data.target, "the target is published at once")
+            if (before !== data.target)
+                verify(question.height !== data.target, "the height animates")
+            tryCompare(question, "height", data.target, 2000)
+        }
+
+        function test_chevronAndShortAnswerFollowExpansion() {
+            var question = makeQuestion({ no: true })
+            var chevron = findChild(question, "chevron")
+            var shortAnswer = findChild(question, "shortAnswer")
+            compare(shortAnswer.text, "Non")
+            compare(shortAnswer.opacity, 1)
+            compare(chevron.rotation, 0)
+            question.checked = true
+            tryCompare(shortAnswer, "opacity", 0, 2000)
+            tryCompare(chevron, "rotation", 90, 2000)
+            question.checked = false
+            tryCompare(shortAnswer, "opacity", 1, 2000)
+            tryCompare(chevron, "rotation", 0, 2000)
+        }
+    }
+}
