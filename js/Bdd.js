@@ -192,8 +192,21 @@ function rowsOf(rs) {
     return list
 }
 
+// Where this copy takes the current date and time from; tests give it a
+// fixed day through setClock.
+var clock = function () { return new Date() }
+
+// clock: a function returning the current Date, or null for the real one.
+function setClock(source) {
+    clock = source ? source : function () { return new Date() }
+}
+
+function now() {
+    return clock()
+}
+
 function today() {
-    return formatDate(new Date())
+    return formatDate(now())
 }
 
 function select(filter, callback) {
@@ -300,7 +313,7 @@ function update(data, callback) {
         return
     db.transaction(function (tx) {
         var record = securiseData(data)
-        record.notification_date = notificationDateFor(record, new Date())
+        record.notification_date = notificationDateFor(record, now())
         tx.executeSql(
                 "UPDATE Patients SET genderMale = ?, name = COALESCE(?, ''), phone = COALESCE(?, ''), "
                 + "test = ?, test_date = COALESCE(?, ''), rdv1 = ?, date1 = COALESCE(?, ''), "
@@ -385,56 +398,56 @@ function formatDate(date) {
     return date.getFullYear() + "-" + twoDigits(date.getMonth() + 1) + "-" + twoDigits(date.getDate())
 }
 
-// The calendar day year-month(1-12)-day, with the time of day of `now`.
-function dayOf(year, month, day, now) {
-    var date = new Date(now.getTime())
+// The calendar day year-month(1-12)-day, with the time of day of `current`.
+function dayOf(year, month, day, current) {
+    var date = new Date(current.getTime())
     date.setFullYear(year, month - 1, day)
     return date
 }
 
-// The first-appointment date of a stored text, or `now` when the text does not
+// The first-appointment date of a stored text, or `current` when the text does not
 // name one (not three parts, or a part that is not a number).
-function firstRdvDate(dateStr, now) {
+function firstRdvDate(dateStr, current) {
     if (isEmpty(dateStr))
-        return new Date(now.getTime())
+        return new Date(current.getTime())
     var parts = String(dateStr).split("-")
     if (parts.length !== 3)
-        return new Date(now.getTime())
+        return new Date(current.getTime())
     var year = parseInt(parts[0], 10)
     var month = parseInt(parts[1], 10)
     var day = parseInt(parts[2], 10)
     if (isNaN(year) || isNaN(month) || isNaN(day))
-        return new Date(now.getTime())
-    return dayOf(year, month, day, now)
+        return new Date(current.getTime())
+    return dayOf(year, month, day, current)
 }
 
 function getFirstRDVDateFromString(dateStr) {
-    return firstRdvDate(dateStr, new Date())
+    return firstRdvDate(dateStr, now())
 }
 
 // The reminder rule: the notification_date that an update writes for a record
-// (already through securiseData) when the doctor answers on the day `now`.
+// (already through securiseData) when the doctor answers on the day `current`.
 // A pure function of its two arguments; update() gives it the current date.
-function notificationDateFor(record, now) {
-    var first = firstRdvDate(record.created, now)
+function notificationDateFor(record, current) {
+    var first = firstRdvDate(record.created, current)
 
     function setRDV1Notif() {
         var month = first.getMonth() + 1
         if (month >= 3 && month <= 8)
-            return dayOf(first.getFullYear(), 9, 15, now)
+            return dayOf(first.getFullYear(), 9, 15, current)
         if (month >= 9)
-            return dayOf(first.getFullYear(), 12, 15, now)
-        return now
+            return dayOf(first.getFullYear(), 12, 15, current)
+        return current
     }
     function setRDV2Notif() {
-        return dayOf(first.getFullYear(), 12, 16, now)
+        return dayOf(first.getFullYear(), 12, 16, current)
     }
     function setRDV3Notif() {
-        return dayOf(first.getFullYear() + 1, 9, 15, now)
+        return dayOf(first.getFullYear() + 1, 9, 15, current)
     }
     function setNoNotif() {
         // Built from year, month and day together: 29 February gives 1 March.
-        return dayOf(NoReminderYear, now.getMonth() + 1, now.getDate(), now)
+        return dayOf(NoReminderYear, current.getMonth() + 1, current.getDate(), current)
     }
 
     var last = toText(record.last)
@@ -445,14 +458,14 @@ function notificationDateFor(record, now) {
     var dates = { test: "test_date", rdv1: "date1", confirmation: "confirmation_date",
                   rdv2: "date2", rdv3: "date3" }
     if (!flags.hasOwnProperty(last))
-        return formatDate(now)
+        return formatDate(current)
 
     var answered = !isEmpty(record[dates[last]])
     var yes = answered && toFlag(record[flags[last]]) === 1
     var date
     switch (last) {
     case "test":
-        date = !answered ? now : (yes ? now : setRDV1Notif())
+        date = (answered && !yes) ? setRDV1Notif() : current
         break
     case "rdv1":
         date = yes ? setNoNotif() : setRDV1Notif()
