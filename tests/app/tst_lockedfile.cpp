@@ -1,0 +1,262 @@
+#include "app/lockedfile.h"
+#include "guardhelperprocess.h"
+
+#include <QDir>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+using LocalPeerPrivate::LockedFile;
+
+Q_DECLARE_METATYPE(LockedFile::LockMode)
+
+class TestLockedFile : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void closedFileRefusesToLockOrUnlock_data();
+    void closedFileRefusesToLockOrUnlock();
+    void truncateIsRefused_data();
+    void truncateIsRefused();
+    void modesInOneProcess();
+    void otherProcessIsRefusedAtOnce_data();
+    void otherProcessIsRefusedAtOnce();
+    void blockingExclusiveWaitsForSharedHolder();
+    void sixtyFifthReaderIsRefused();
+    void killedHolderIsTakenOver_data();
+    void killedHolderIsTakenOver();
+    void failedChangeToExclusiveLeavesUnlocked();
+    void mutexNamesKeepTheFirstPath();
+    void closingTheFileKeepsTheLock();
+
+private:
+    QString path(const QString &name) const { return QDir::tempPath() + QLatin1Char('/') + name; }
+    // A helper that has opened the path and answered the lock request.
+    static std::unique_ptr<GuardHelperProcess> holder(const QString &path, int mode, bool expected);
+    QString lockPath;
+};
+
+void TestLockedFile::init()
+{
+    lockPath = path(QStringLiteral("%1-lockfile").arg(QTest::currentTestFunction()));
+}
+
+std::unique_ptr<GuardHelperProcess> TestLockedFile::holder(
+    const QString &path, int mode, bool expected)
+{
+    std::unique_ptr<GuardHelperProcess> helper(new GuardHelperProcess({ QStringLiteral("lock") }));
+    if (helper->command(QLatin1String("open ") + path) != QLatin1String("ok 1"))
+        return nullptr;
+    const QString answer = helper->command(QStringLiteral("lock %1 0").arg(mode));
+    if (answer != (expected ? QLatin1String("ok 1") : QLatin1String("ok 0")))
+        return nullptr;
+    return helper;
+}
+
+void TestLockedFile::closedFileRefusesToLockOrUnlock_data()
+{
+    QTest::addColumn<int>("call");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("lock shared") << int(LockedFile::SharedLock)
+                                 << "LockedFile::lock(): file is not opened";
+    QTest::newRow("lock exclusive")
+        << int(LockedFile::ExclusiveLock) << "LockedFile::lock(): file is not opened";
+    QTest::newRow("lock unlocked")
+        << int(LockedFile::Unlocked) << "LockedFile::lock(): file is not opened";
+    QTest::newRow("unlock") << -1 << "LockedFile::unlock(): file is not opened";
+}
+
+void TestLockedFile::closedFileRefusesToLockOrUnlock()
+{
+    QFETCH(int, call);
+    QFETCH(QString, warning);
+    LockedFile file(lockPath);
+    QTest::ignoreMessage(QtWarningMsg, warning.toLatin1().constData());
+    const bool result = call < 0 ? file.unlock() : file.lock(LockedFile::LockMode(call), false);
+    QVERIFY(!result);
+    QVERIFY(!file.hasLock());
+    QCOMPARE(file.currentLockMode(), LockedFile::Unlocked);
+}
+
+void TestLockedFile::truncateIsRefused_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("truncate alone") << int(QIODevice::Truncate);
+    QTest::newRow("read-write with truncate") << int(QIODevice::ReadWrite | QIODevice::Truncate);
+    QTest::newRow("write-only with truncate") << int(QIODevice::WriteOnly | QIODevice::Truncate);
+}
+
+void TestLockedFile::truncateIsRefused()
+{
+    QFETCH(int, mode);
+    {
+        QFile content(lockPath);
+        QVERIFY(content.open(QIODevice::WriteOnly));
+        content.write("kept");
+    }
+    LockedFile file(lockPath);
+    QTest::ignoreMessage(QtWarningMsg, "LockedFile::open(): Truncate mode not allowed.");
+    QVERIFY(!file.open(QIODevice::OpenMode(mode)));
+    QVERIFY(!file.isOpen());
+
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QCOMPARE(file.size(), qint64(4));
+}
+
+void TestLockedFile::modesInOneProcess()
+{
+    LockedFile file(lockPath);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.lock(LockedFile::SharedLock, false));
+    QCOMPARE(file.currentLockMode(), LockedFile::SharedLock);
+    QVERIFY(file.lock(LockedFile::SharedLock, false));
+
+    QVERIFY(file.lock(LockedFile::ExclusiveLock, false));
+    QCOMPARE(file.currentLockMode(), LockedFile::ExclusiveLock);
+    QVERIFY(file.lock(LockedFile::ExclusiveLock, false));
+
+    QVERIFY(file.lock(LockedFile::Unlocked, false));
+    QVERIFY(!file.hasLock());
+    QVERIFY(file.unlock());
+
+    // Unlocked again, the lock is free for another process.
+    QVERIFY(holder(lockPath, LockedFile::ExclusiveLock, true));
+}
+
+void TestLockedFile::otherProcessIsRefusedAtOnce_data()
+{
+    QTest::addColumn<int>("held");
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<bool>("granted");
+    QTest::newRow("exclusive, then exclusive") << 2 << 2 << false;
+    QTest::newRow("exclusive, then shared") << 2 << 1 << false;
+    QTest::newRow("shared, then exclusive") << 1 << 2 << false;
+    QTest::newRow("shared, then shared") << 1 << 1 << true;
+}
+
+void TestLockedFile::otherProcessIsRefusedAtOnce()
+{
+    QFETCH(int, held);
+    QFETCH(int, asked);
+    QFETCH(bool, granted);
+    const auto first = holder(lockPath, held, true);
+    QVERIFY(first);
+    const auto second = holder(lockPath, asked, granted);
+    QVERIFY(second);
+    QCOMPARE(
+        second->command(QStringLiteral("mode")), QStringLiteral("ok %1").arg(granted ? asked : 0));
+    QCOMPARE(second->errors(), QString());
+
+    QCOMPARE(first->command(QStringLiteral("unlock")), QStringLiteral("ok 1"));
+    QCOMPARE(second->command(QStringLiteral("lock %1 0").arg(asked)), QStringLiteral("ok 1"));
+    QCOMPARE(first->errors(), QString());
+}
+
+void TestLockedFile::blockingExclusiveWaitsForSharedHolder()
+{
+    const auto reader = holder(lockPath, LockedFile::SharedLock, true);
+    QVERIFY(reader);
+    GuardHelperProcess writer({ QStringLiteral("lock") });
+    QCOMPARE(writer.command(QLatin1String("open ") + lockPath), QStringLiteral("ok 1"));
+    writer.write("lock 2 1\n");
+    QCOMPARE(writer.nextLine(300), QString());
+
+    QCOMPARE(reader->command(QStringLiteral("unlock")), QStringLiteral("ok 1"));
+    QCOMPARE(writer.nextLine(), QStringLiteral("ok 1"));
+    QVERIFY(holder(lockPath, LockedFile::SharedLock, false));
+}
+
+void TestLockedFile::sixtyFifthReaderIsRefused()
+{
+    std::vector<std::unique_ptr<GuardHelperProcess>> readers;
+    for (int i = 0; i < 64; ++i) {
+        readers.push_back(holder(lockPath, LockedFile::SharedLock, true));
+        QVERIFY2(readers.back(), qPrintable(QString::number(i)));
+    }
+    const auto extra = holder(lockPath, LockedFile::SharedLock, false);
+    QVERIFY(extra);
+    QVERIFY(extra->errors().contains(QLatin1String("LockedFile::lock(): too many readers")));
+
+    // A slot that is given up serves the next reader.
+    QCOMPARE(readers.at(17)->command(QStringLiteral("unlock")), QStringLiteral("ok 1"));
+    QCOMPARE(extra->command(QStringLiteral("lock 1 0")), QStringLiteral("ok 1"));
+    QCOMPARE(readers.at(17)->command(QStringLiteral("lock 1 0")), QStringLiteral("ok 0"));
+}
+
+void TestLockedFile::killedHolderIsTakenOver_data()
+{
+    QTest::addColumn<int>("held");
+    QTest::addColumn<bool>("otherHandleOpen");
+    QTest::newRow("exclusive holder") << 2 << false;
+    QTest::newRow("exclusive holder, mutexes kept alive by a waiter") << 2 << true;
+    QTest::newRow("shared holder") << 1 << false;
+}
+
+void TestLockedFile::killedHolderIsTakenOver()
+{
+    QFETCH(int, held);
+    QFETCH(bool, otherHandleOpen);
+    auto victim = holder(lockPath, held, true);
+    QVERIFY(victim);
+    // A refused locker keeps its write-mutex handle, so the mutex outlives
+    // the victim and is found abandoned.
+    const auto other
+        = otherHandleOpen ? holder(lockPath, LockedFile::ExclusiveLock, false) : nullptr;
+    QVERIFY(!otherHandleOpen || other);
+
+    victim->killHard();
+    QVERIFY(holder(lockPath, LockedFile::ExclusiveLock, true));
+    if (other)
+        QCOMPARE(other->command(QStringLiteral("lock 2 0")), QStringLiteral("ok 1"));
+}
+
+void TestLockedFile::failedChangeToExclusiveLeavesUnlocked()
+{
+    LockedFile file(lockPath);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.lock(LockedFile::SharedLock, false));
+    const auto reader = holder(lockPath, LockedFile::SharedLock, true);
+    QVERIFY(reader);
+
+    QVERIFY(!file.lock(LockedFile::ExclusiveLock, false));
+    QCOMPARE(file.currentLockMode(), LockedFile::Unlocked);
+    // Nothing is left held: once the other reader leaves, anyone may lock.
+    QCOMPARE(reader->command(QStringLiteral("unlock")), QStringLiteral("ok 1"));
+    QCOMPARE(reader->command(QStringLiteral("lock 2 0")), QStringLiteral("ok 1"));
+}
+
+void TestLockedFile::mutexNamesKeepTheFirstPath()
+{
+    const QString otherPath = path(QStringLiteral("other-lockfile"));
+    LockedFile file(lockPath);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.lock(LockedFile::ExclusiveLock, false));
+    QVERIFY(file.unlock());
+    file.close();
+    file.setFileName(otherPath);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+
+    QVERIFY(file.lock(LockedFile::ExclusiveLock, false));
+    QVERIFY(holder(lockPath, LockedFile::ExclusiveLock, false));
+    QVERIFY(holder(otherPath, LockedFile::ExclusiveLock, true));
+}
+
+void TestLockedFile::closingTheFileKeepsTheLock()
+{
+    {
+        LockedFile file(lockPath);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.lock(LockedFile::ExclusiveLock, false));
+        file.close();
+        QTest::ignoreMessage(QtWarningMsg, "LockedFile::unlock(): file is not opened");
+        QVERIFY(!file.unlock());
+        QCOMPARE(file.currentLockMode(), LockedFile::ExclusiveLock);
+        QVERIFY(holder(lockPath, LockedFile::ExclusiveLock, false));
+    }
+    // Only the end of the process gives up what the object could not unlock.
+    QVERIFY(holder(lockPath, LockedFile::ExclusiveLock, false));
+}
+
+QTEST_GUILESS_MAIN(TestLockedFile)
+#include "tst_lockedfile.moc"
