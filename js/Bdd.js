@@ -136,12 +136,33 @@ function bringTableToLayout(tx) {
     }
 }
 
+// Runs work(tx) in one transaction that is kept whole or not at all. The local
+// storage commits what a transaction did before its callback threw, so a
+// failure rolls back here before it passes on.
+function atomically(database, work) {
+    database.transaction(function (tx) {
+        try {
+            work(tx)
+        } catch (error) {
+            try {
+                tx.executeSql("ROLLBACK")
+            } catch (alreadyRolledBack) {
+            }
+            throw error
+        }
+    })
+}
+
 function prepare(opened) {
     var version = opened.version
-    if (version === "" || version === "1.0" || version === "1.1" || version === "1.2")
-        opened.changeVersion(version, schemaVersion, bringTableToLayout)
+    if (version === "" || version === "1.0" || version === "1.1" || version === "1.2") {
+        // The layout first, the version after: a store whose version change
+        // did not get recorded is found in the current layout next time.
+        atomically(opened, bringTableToLayout)
+        opened.changeVersion(version, schemaVersion)
+    }
 
-    opened.transaction(function (tx) {
+    atomically(opened, function (tx) {
         tx.executeSql(createTableStatement("Patients", true))
         // Serves the name search (LIKE 'x%' under the column's NOCASE) and the
         // name order.
@@ -284,7 +305,7 @@ function insert(data, callback) {
     if (!db)
         return
     var insertId
-    db.transaction(function (tx) {
+    atomically(db, function (tx) {
         var record = securiseData(data)
         record.notification_date = today()
         var rs = tx.executeSql(
@@ -311,7 +332,7 @@ function update(data, callback) {
     console.log("Update called")
     if (!db)
         return
-    db.transaction(function (tx) {
+    atomically(db, function (tx) {
         var record = securiseData(data)
         record.notification_date = notificationDateFor(record, now())
         tx.executeSql(
@@ -335,7 +356,7 @@ function update(data, callback) {
 function remove(id) {
     if (!db)
         return
-    db.transaction(function (tx) {
+    atomically(db, function (tx) {
         tx.executeSql("DELETE FROM Patients WHERE id = ?", [id])
     })
 }
@@ -348,7 +369,7 @@ function removeList(ids) {
     var list = []
     for (var i = 0; i < ids.length; ++i)
         list.push(ids[i])
-    db.transaction(function (tx) {
+    atomically(db, function (tx) {
         for (var start = 0; start < list.length; start += maxBoundParameters) {
             var chunk = list.slice(start, start + maxBoundParameters)
             var marks = new Array(chunk.length).join("?, ") + "?"
