@@ -1,0 +1,124 @@
+// Logic of the list view. Runs in the scope of the list document: it reaches
+// its root, model, checkboxAll, waitingTab and its copy of Bdd.
+
+var flagKeys = ["genderMale", "test", "rdv1", "confirmation", "rdv2", "rdv3", "waiting"]
+
+function init() {
+    Bdd.getWaitingNumber(function (row) {
+        root.number = row.count
+    })
+}
+
+// The table model has fixed role types and keeps no role for a null value,
+// so the store's nulls enter it as empty texts (or 0 for a flag).
+function tableEntry(row) {
+    var entry = {}
+    for (var key in row) {
+        var value = row[key]
+        if (value === null || value === undefined)
+            value = flagKeys.indexOf(key) >= 0 ? 0 : ""
+        entry[key] = value
+    }
+    entry.checked = false
+    return entry
+}
+
+function load(rows) {
+    for (var i = 0; i < rows.length; ++i) {
+        rows[i].checked = false
+        model.append(tableEntry(rows[i]))
+    }
+    root.printModel = rows
+    checkAll(checkboxAll.checked)
+}
+
+function showWaiting() {
+    model.clear()
+    Bdd.selectWaiting(load)
+}
+
+function showAll() {
+    model.clear()
+    Bdd.select(null, load)
+}
+
+function deleteChecked() {
+    var ids = []
+    for (var i = 0; i < model.count; ++i) {
+        var entry = model.get(i)
+        if (entry.checked)
+            ids.push(entry.id)
+    }
+    Bdd.removeList(ids)
+    root.needRefresh()
+    root.removedPatients(ids)
+}
+
+function checkAll(state) {
+    for (var i = 0; i < model.count; ++i)
+        model.setProperty(i, "checked", state)
+}
+
+function checkIt(index, state) {
+    model.setProperty(index, "checked", state)
+}
+
+// Status cells of the table. A date is set when neither empty nor null; a
+// flag reads yes only when it is exactly 1.
+function isSet(date) {
+    return date !== null && date !== undefined && date !== ""
+}
+
+function isYes(flag) {
+    return Number(flag) === 1
+}
+
+function isZero(flag) {
+    return Number(flag) === 0
+}
+
+// Each cell of the five steps: { text, marked }. A marked cell is shown in
+// bold (and red on the waiting tab).
+function statusCells(row) {
+    var answer = function (flag) {
+        return isYes(flag) ? "Oui" : "Non"
+    }
+    var testSet = isSet(row.test_date)
+    var tests = testSet ? answer(row.test) : "?"
+
+    var workUp
+    if (isSet(row.date1))
+        workUp = answer(row.rdv1)
+    else if (testSet && isYes(row.test))
+        workUp = "-"
+    else if (!testSet)
+        workUp = ""
+    else
+        workUp = "?"
+
+    var confirmation
+    if (isSet(row.confirmation_date))
+        confirmation = answer(row.confirmation)
+    else
+        confirmation = (workUp === "Oui" || workUp === "-") ? "?" : ""
+
+    var intake
+    if (isSet(row.date2))
+        intake = answer(row.rdv2)
+    else
+        intake = confirmation === "Oui" ? "?" : ""
+
+    var endOfSeason
+    if (isSet(row.date3))
+        endOfSeason = answer(row.rdv3)
+    else
+        endOfSeason = intake === "Oui" ? "?" : ""
+
+    return [
+        { text: tests, marked: !testSet },
+        { text: workUp, marked: (!isSet(row.date1) || isZero(row.rdv1)) && workUp !== "-" },
+        { text: confirmation, marked: confirmation === "?" },
+        { text: intake, marked: !isSet(row.date2) || isZero(row.rdv2) },
+        { text: endOfSeason, marked: !isSet(row.date3) || isZero(row.rdv3) }
+    ]
+}

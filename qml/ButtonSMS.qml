@@ -1,4 +1,40 @@
 import QtQuick 2.2
 
-Item {
+Rectangle {
+    id: button
+
+    signal clicked
+
+    width: 72
+    height: width / 3
+    color: "#ffffff"
+    radius: 3
+
+    BorderImage {
+        anchors.fill: parent
+        source: "../images/sms-border.png"
+        border.left: 3
+        border.top: 3
+        border.right: 3
+        border.bottom: 3
+    }
+
+    Text {
+        anchors.centerIn: parent
+        text: "Envoi SMS"
+        font.family: "Arial"
+        font.pointSize: Math.max(1, button.width / 8.5)
+        color: "#002357"
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.LeftButton
+        cursorShape: Qt.PointingHandCursor
+        onClicked: {
+            button.clicked()
+            // Only the fixed page of the SMS service: no patient data goes out.
+            Qt.openUrlExternally(deployment.SmsServiceUrl)
+        }
+    }
 }

@@ -1,0 +1,246 @@
+import QtQuick 2.2
+import QtTest 1.1
+import "qrc:///qml"
+
+// The list view on a real register, driven with real clicks.
+Item {
+    id: root
+    width: 820
+    height: 680
+
+    Register { id: register }
+    Component { id: listComponent; ListPopup {} }
+    Component { id: spyComponent; SignalSpy {} }
+    Component {
+        id: logComponent
+        Connections {
+            property var log: []
+            function onNeedRefresh() { log.push("needRefresh") }
+            function onRemovedPatients(list) { log.push({ removed: list }) }
+            function onOpenPatient(id) { log.push({ open: id }) }
+            function onRequestPrint(title, list) { log.push({ title: title, list: list }) }
+        }
+    }
+
+    TestCase {
+        name: "List"
+        when: windowShown
+
+        property var view
+        property var log
+        property var ids: ({})
+
+        // Three waiting patients and two others, none in name order.
+        function seed() {
+            register.clear()
+            ids = {}
+            ids.Moreau = register.add({ name: "Moreau", test: 1, test_date: "2014-03-06" }, true)
+            ids.Bernard = register.add({ name: "Bernard", phone: null }, true)
+            ids.Durand = register.add({ name: "Durand", test: 0, test_date: "2014-03-06" }, true)
+            ids.Leroy = register.add({ name: "Leroy" }, false)
+            ids.Andre = register.add({ name: "André" }, false)
+        }
+
+        function openView() {
+            view = createTemporaryObject(listComponent, root)
+            verify(view)
+            log = createTemporaryObject(logComponent, root, { target: view }).log
+        }
+
+        function init() {
+            mouseMove(root, 815, 675)
+            urlRecorder.clear()
+            seed()
+            openView()
+        }
+
+        function table() { return findChild(view, "table") }
+        function rowAt(index) {
+            table().forceLayout()
+            var item = table().itemAtIndex(index)
+            verify(item, "row " + index)
+            return item
+        }
+        function shownNames() {
+            var list = []
+            for (var i = 0; i < table().count; ++i)
+                list.push(rowAt(i).iname)
+            return list
+        }
+        function marks() {
+            var list = []
+            for (var i = 0; i < table().count; ++i)
+                list.push(findChild(rowAt(i), "checkBox").checked)
+            return list
+        }
+        function click(name) {
+            mouseClick(findChild(view, name))
+        }
+        function tickRow(index) {
+            mouseClick(findChild(rowAt(index), "checkBox"))
+        }
+
+        function test_startShowsTheWaitingPatients() {
+            verify(findChild(view, "waitingTab").checked)
+            verify(!findChild(view, "allTab").checked)
+            compare(shownNames(), ["Bernard", "Durand", "Moreau"])
+            compare(view.number, 3)
+            var badge = findChild(view, "badge")
+            verify(badge.visible)
+            compare(view.printModel.length, 3)
+            for (var i = 0; i < 3; ++i)
+                compare(view.printModel[i].checked, false)
+            // A patient without telephone shows an empty one, not "null".
+            compare(findChild(rowAt(0), "phone").text, "")
+            compare(findChild(rowAt(1), "cell0").text, "Non")
+            compare(findChild(rowAt(1), "cell1").text, "?")
+            compare(findChild(rowAt(2), "cell1").text, "-")
+        }
+
+        function test_badgeHidesWithoutWaitingPatients() {
+            register.clear()
+            register.add({ name: "Leroy" }, false)
+            view.refresh()
+            compare(view.number, 0)
+            verify(!findChild(view, "badge").visible)
+            compare(table().count, 0)
+            register.add({ name: "Moreau" }, true)
+            view.refresh()
+            compare(view.number, 1)
+            verify(findChild(view, "badge").visible)
+            compare(shownNames(), ["Moreau"])
+        }
+
+        function test_tabsLoadAndFollowColours() {
+            click("allTab")
+            verify(findChild(view, "allTab").checked)
+            verify(!findChild(view, "waitingTab").checked)
+            compare(shownNames(), ["André", "Bernard", "Durand", "Leroy", "Moreau"])
+            compare(String(findChild(view, "tableHeader").color), "#6888ba")
+            compare(String(findChild(view, "body").color), "#c0cded")
+            compare(String(rowAt(0).color), "#f9f9f9")
+            compare(String(rowAt(1).color), "#e5e8ed")
+
+            // A click on the checked tab loads nothing: the tick stays.
+            tickRow(1)
+            click("allTab")
+            compare(marks(), [false, true, false, false, false])
+
+            click("waitingTab")
+            compare(shownNames(), ["Bernard", "Durand", "Moreau"])
+            compare(String(findChild(view, "tableHeader").color), "#e44d5f")
+            compare(String(findChild(view, "body").color), "#f9f9f9")
+            compare(String(rowAt(0).color), "#ffeff1")
+            compare(String(rowAt(1).color), "#fcdfdf")
+            compare(marks(), [false, false, false])
+        }
+
+        function test_refreshKeepsTheChosenTab() {
+            click("allTab")
+            register.add({ name: "Zola" }, false)
+            view.refresh()
+            compare(shownNames(), ["André", "Bernard", "Durand", "Leroy", "Moreau", "Zola"])
+        }
+
+        function test_headerBoxTicksEveryFreshRow() {
+            click("checkboxAll")
+            compare(marks(), [true, true, true])
+            click("allTab")
+            compare(marks(), [true, true, true, true, true])
+            click("trash")
+            compare(log, ["needRefresh",
+                          { removed: [ids.Andre, ids.Bernard, ids.Durand, ids.Leroy, ids.Moreau] }])
+            compare(register.names(), [])
+        }
+
+        function test_trashDeletesTheTickedRows() {
+            click("allTab")
+            tickRow(0)
+            // A click in the check band beside the box ticks as well.
+            mouseClick(rowAt(3), 3, 21)
+            tickRow(4)
+            tickRow(4)
+            compare(marks(), [true, false, false, true, false])
+            click("trash")
+            compare(log, ["needRefresh", { removed: [ids.Andre, ids.Leroy] }])
+            compare(typeof log[1].removed[0], "number")
+            compare(register.names(), ["Bernard", "Durand", "Moreau"])
+            view.refresh()
+            compare(shownNames(), ["Bernard", "Durand", "Moreau"])
+        }
+
+        function test_trashWithNothingTicked() {
+            click("trash")
+            compare(log, ["needRefresh", { removed: [] }])
+            compare(register.names().length, 5)
+        }
+
+        function test_printHandsEveryRowOfTheTab_data() {
+            return [
+                { tag: "waiting", tab: "waitingTab", title: "Liste des patients en attente",
+                  names: ["Bernard", "Durand", "Moreau"] },
+                { tag: "all", tab: "allTab", title: "Liste de tous les patients",
+                  names: ["André", "Bernard", "Durand", "Leroy", "Moreau"] }
+            ]
+        }
+
+        function test_printHandsEveryRowOfTheTab(data) {
+            click(data.tab)
+            tickRow(0)
+            tickRow(2)
+            click("printBar")
+            compare(log.length, 1)
+            compare(log[0].title, data.title)
+            var names = []
+            for (var i = 0; i < log[0].list.length; ++i)
+                names.push(log[0].list[i].name)
+            compare(names, data.names)
+        }
+
+        function test_rowClicks_data() {
+            var w = 798
+            return [
+                { tag: "name opens the card", x: w * 0.15, y: 21, open: true },
+                { tag: "first-appointment date opens the card", x: w * 0.3, y: 21, open: true },
+                { tag: "start of the telephone opens the card", x: w * 0.8, y: 21, open: true },
+                { tag: "end of the telephone", x: w * 0.88, y: 21 },
+                { tag: "beside the SMS button, above it", x: w * 0.95, y: 3 },
+                { tag: "beside the SMS button, right of it", x: w * 0.995, y: 21 },
+                { tag: "the SMS button", x: w * 0.945, y: 21, sms: true },
+                { tag: "check band", x: 3, y: 21, ticks: true }
+            ]
+        }
+
+        function test_rowClicks(data) {
+            var row = rowAt(1)
+            mouseClick(row, data.x, data.y)
+            compare(log, data.open ? [{ open: String(ids.Durand) }] : [])
+            compare(urlRecorder.urls, data.sms ? [deployment.SmsServiceUrl] : [])
+            compare(marks(), [false, data.ticks === true, false])
+        }
+
+        function test_hoverColour() {
+            var row = rowAt(0)
+            mouseMove(row, 200, 21)
+            tryCompare(row, "state", "hovered")
+            compare(String(row.color), "#ffcccc")
+            mouseMove(row, 798 * 0.95, 3)
+            tryCompare(row, "state", "base")
+            compare(String(row.color), "#ffeff1")
+        }
+
+        function test_dragAndClose() {
+            mousePress(view, 200, 20)
+            mouseRelease(view, 200, 20)
+            compare(log, [])
+            var dragSpy = createTemporaryObject(spyComponent, root, { target: view, signalName: "enableDragging" })
+            var closeSpy = createTemporaryObject(spyComponent, root, { target: view, signalName: "closeList" })
+            mousePress(view, 200, 20)
+            mouseRelease(view, 200, 20)
+            compare(dragSpy.count, 1)
+            mouseClick(view, 800 - 12 - 8, 21)
+            compare(closeSpy.count, 1)
+            compare(dragSpy.count, 1)
+        }
+    }
+}
