@@ -69,8 +69,13 @@ Item {
         }
         function marks() {
             var list = []
-            for (var i = 0; i < table().count; ++i)
-                list.push(findChild(rowAt(i), "checkBox").checked)
+            for (var i = 0; i < table().count; ++i) {
+                var entry = table().model.get(i).checked
+                var item = table().itemAtIndex(i)
+                if (item)
+                    compare(findChild(item, "checkBox").checked, entry, "row " + i + " shows its mark")
+                list.push(entry)
+            }
             return list
         }
         function click(name) {
@@ -143,6 +148,12 @@ Item {
         }
 
         function test_headerBoxTicksEveryFreshRow() {
+            tickRow(0)
+            click("checkboxAll")
+            compare(marks(), [true, true, true])
+            // The header box rules over a row ticked by hand.
+            click("checkboxAll")
+            compare(marks(), [false, false, false])
             click("checkboxAll")
             compare(marks(), [true, true, true])
             click("allTab")
@@ -227,6 +238,49 @@ Item {
             mouseMove(row, 798 * 0.95, 3)
             tryCompare(row, "state", "base")
             compare(String(row.color), "#ffeff1")
+        }
+
+        function test_tabLooks_data() {
+            return [
+                { tag: "waiting", tab: "waitingTab", other: "allTab", base: "#fcbbc3", hovered: "#ffb4bd", checked: "#f8f8f8" },
+                { tag: "all", tab: "allTab", other: "waitingTab", base: "#c8dcfc", hovered: "#b0ccfd", checked: "#f9f9f9" }
+            ]
+        }
+
+        function test_tabLooks(data) {
+            var tab = findChild(view, data.tab)
+            if (tab.checked)
+                click(data.other)
+            compare(tab.state, "base")
+            compare(String(tab.color), data.base)
+            mouseMove(tab, 20, 21)
+            tryCompare(tab, "state", "hovered")
+            compare(String(tab.color), data.hovered)
+            var checkedWhenClicked = []
+            tab.clicked.connect(function () { checkedWhenClicked.push(tab.checked) })
+            mouseClick(tab, 20, 21)
+            compare(checkedWhenClicked, [true])
+            compare(tab.state, "checked")
+            compare(String(tab.color), data.checked)
+            verify(!findChild(view, data.other).checked)
+        }
+
+        function test_markSurvivesScrolling() {
+            for (var i = 0; i < 30; ++i)
+                register.add({ name: "Patient " + (i < 10 ? "0" : "") + i }, true)
+            view.refresh()
+            compare(table().count, 33)
+            tickRow(0)
+            table().positionViewAtEnd()
+            table().forceLayout()
+            verify(table().itemAtIndex(0) === null, "the first row scrolled out")
+            tickRow(32)
+            table().positionViewAtBeginning()
+            table().forceLayout()
+            var expected = []
+            for (var j = 0; j < 33; ++j)
+                expected.push(j === 0 || j === 32)
+            compare(marks(), expected)
         }
 
         function test_dragAndClose() {
