@@ -14,8 +14,8 @@
 //       "secondary" and "sent <0|1>" after handing the message over.
 //   guardhelper raw <server> <hex bytes> wait|close|stall
 //       connects, writes the bytes, then waits for the answer and prints
-//       "reply <hex>", or closes at once, or stays connected without reading
-//       until stdin closes.
+//       "reply <hex>" (up to three bytes, as the program reads), or closes at once, or stays
+//       connected without reading until stdin closes.
 #include "app/lockedfile.h"
 #include "app/singlecoreapplication.h"
 #include "platform/namedmutex.h"
@@ -133,9 +133,9 @@ int runRaw(const QString &server, const QByteArray &bytes, const QString &after)
         waitForStdinToClose();
     } else {
         QByteArray reply;
-        while (socket.waitForReadyRead(5000))
+        // Like the program's own sender: three bytes, or the end.
+        while (reply.size() < 3 && socket.waitForReadyRead(5000))
             reply += socket.readAll();
-        reply += socket.readAll();
         say(QLatin1String("reply ") + QString::fromLatin1(reply.toHex()));
     }
     return 0;

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStringList>
+#include <QTest>
 
 // One guardhelper process, driven line by line.
 class GuardHelperProcess : public QProcess {
@@ -28,12 +29,16 @@ public:
     // The next line it prints, or empty when none comes in time.
     QString nextLine(int timeout = 10000)
     {
+        // The event loop keeps running meanwhile: the test process may be
+        // the primary instance that this helper talks to.
         QElapsedTimer clock;
         clock.start();
-        while (!canReadLine()) {
-            const int left = timeout - int(clock.elapsed());
-            if (left <= 0 || !waitForReadyRead(left))
+        while (!canReadLine() && clock.elapsed() < timeout) {
+            if (state() == QProcess::NotRunning) {
+                waitForReadyRead(0);
                 break;
+            }
+            QTest::qWait(5);
         }
         if (!canReadLine())
             return QString();
