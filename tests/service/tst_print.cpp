@@ -67,6 +67,7 @@ private slots:
     void dialogAndCounter();
     void printoutHoldsEveryRowAsTyped();
     void rowsFromTheListDocumentPrint();
+    void storedPatientsPrintFromTheList();
 
 private:
     QString pdfText() const;
@@ -333,6 +334,26 @@ void TestPrint::rowsFromTheListDocumentPrint()
     emitMap.evaluate();
     QVERIFY(!emitMap.hasError());
     QCOMPARE(service->dialogs, 1);
+}
+
+void TestPrint::storedPatientsPrintFromTheList()
+{
+    // What the print bar hands over after a load from the store: the rows of
+    // the local database as the list document keeps them.
+    service->accept = true;
+    QQuickItem *list = service->listRoot();
+    QQmlExpression load(qmlContext(list), list,
+        QStringLiteral("Bdd.insert({ name: 'Petit <Paul>', phone: '0203', created: '2014-03-05', "
+                       "test: 1, test_date: '2014-03-06' }); "
+                       "refresh(); "
+                       "requestPrint('Liste des patients en attente', printModel)"));
+    load.evaluate();
+    QVERIFY2(!load.hasError(), qPrintable(load.error().toString()));
+    QCOMPARE(service->dialogs, 1);
+    const QString text = pdfText();
+    QVERIFY2(text.split(QLatin1Char('\n'))
+                 .contains(QStringLiteral("Petit <Paul> 05/03/2014 0203 Oui - ?")),
+        qPrintable(text));
 }
 
 QTEST_MAIN(TestPrint)
