@@ -27,6 +27,8 @@ public:
 
     QDate today { 2031, 3, 5 };
     bool balloons = true;
+    // On a desktop with a tray: ask the real tray and show real balloons.
+    bool realTray = false;
     QList<QPair<QString, QString>> shown;
 
     // Swaps the main and list documents for fixtures that record the calls
@@ -45,14 +47,17 @@ public:
         mainRoot()->setProperty("total", total);
     }
 
-    bool callBalloonsSupported() const { return WidgetService::balloonsSupported(); }
-
 protected:
     QDate currentDate() const override { return today; }
-    bool balloonsSupported() const override { return balloons; }
+    bool balloonsSupported() const override
+    {
+        return realTray ? WidgetService::balloonsSupported() : balloons;
+    }
     void showBalloon(const QString &title, const QString &message) override
     {
         shown << qMakePair(title, message);
+        if (realTray)
+            WidgetService::showBalloon(title, message);
     }
 };
 

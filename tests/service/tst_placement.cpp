@@ -156,6 +156,9 @@ void TestPlacement::placedPositionsOnAFullHdScreen()
 {
     if (available(service->mainView) != QSize(1920, 1080))
         QSKIP("needs an available area of 1920 x 1080 (run under Xvfb)");
+    // Off the screen, so that each opening places its view.
+    service->contactView->setPosition(-1, 0);
+    service->listView->setPosition(-1, 0);
     service->show();
     service->openContact();
     service->openList();
