@@ -10,7 +10,8 @@
 //       opens the mutexes, waits for all of them, says "acquired" and exits.
 //   guardhelper core <key>|- <message>
 //       a SingleCoreApplication with that key ("-" for the default one): says
-//       "primary" and then "received <message>" for every message, or
+//       "primary <instance key>", then "received <message>" for every message
+//       until stdin closes, or
 //       "secondary" and "sent <0|1>" after handing the message over.
 //   guardhelper raw <server> <hex bytes> wait|close|stall
 //       connects, writes the bytes, then waits for the answer and prints
@@ -21,11 +22,13 @@
 #include "platform/namedmutex.h"
 
 #include <QLocalSocket>
+#include <QSocketNotifier>
 
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -112,6 +115,13 @@ int runCore(int &argc, char **argv)
     }
     QObject::connect(app.get(), &SingleCoreApplication::messageReceived,
         [](const QString &text) { say(QLatin1String("received ") + text); });
+    // Ends when the test closes its input.
+    QSocketNotifier input(0, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, app.get(), [&] {
+        char buffer[256];
+        if (::read(0, buffer, sizeof buffer) <= 0)
+            app->quit();
+    });
     say(QStringLiteral("primary ") + app->instanceKey());
     return app->exec();
 }
