@@ -178,23 +178,30 @@ QImage contactButton()
     return image;
 }
 
-QImage counter(int size, qreal ring)
+// Plain red discs. The faintest edge pixels are dropped: laid over the white
+// of the tray picture they would read as white, and the only white a badge
+// brings is the count written on it.
+QImage counter(int size)
 {
     QImage image = canvas(size, size);
-    Painter p(&image);
-    if (ring > 0)
-        p.fill(ellipse(0, 0, size, size), white);
-    p.fill(ellipse(ring, ring, size - 2 * ring, size - 2 * ring), red);
+    {
+        Painter p(&image);
+        p.fill(ellipse(0, 0, size, size), red);
+    }
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            if (qAlpha(image.pixel(x, y)) < 32)
+                image.setPixel(x, y, 0);
     return image;
 }
 
 QImage counterBig()
 {
-    return counter(32, 1.5);
+    return counter(32);
 }
 QImage counterTiny()
 {
-    return counter(18, 0);
+    return counter(18);
 }
 
 // Crisp 45-degree strokes: every row holds a run of three whole pixels, which
