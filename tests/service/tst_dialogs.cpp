@@ -1,8 +1,10 @@
 #include "trayservice.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -27,6 +29,8 @@ private slots:
     void tickThenCancelStopsAskingForGood();
     void aboutBoxShowsTheShortIdentifier_data();
     void aboutBoxShowsTheShortIdentifier();
+    void trayMenuOpensTheBoxes_data();
+    void trayMenuOpensTheBoxes();
 
 private:
     std::unique_ptr<TrayService> service;
@@ -266,6 +270,43 @@ void TestDialogs::aboutBoxShowsTheShortIdentifier()
     QCOMPARE(parent, service->dialogParent);
     QVERIFY(hasIcon);
     QCOMPARE(buttonCount, 1);
+}
+
+void TestDialogs::trayMenuOpensTheBoxes_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("about") << "A propos"
+                           << "<h3>Dravik Orlimo</h3>";
+    QTest::newRow("quit") << "Quitter"
+                          << "Fermeture de Orlimo";
+}
+
+void TestDialogs::trayMenuOpensTheBoxes()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, text);
+
+    QMenu *menu = service->trayIcon->contextMenu();
+    QVERIFY(menu);
+    QAction *action = nullptr;
+    for (QAction *each : menu->actions()) {
+        if (each->text() == item)
+            action = each;
+    }
+    QVERIFY(action);
+
+    QString shown;
+    BoxAnswer answer([&](QMessageBox *box) {
+        shown = box->text();
+        box->reject();
+    });
+    QSignalSpy quits(service.get(), SIGNAL(quit()));
+    action->trigger();
+    QVERIFY(answer.seen);
+    QVERIFY2(shown.startsWith(text), qPrintable(shown));
+    QCOMPARE(quits.count(), 0);
 }
 
 QTEST_MAIN(TestDialogs)
