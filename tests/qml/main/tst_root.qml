@@ -228,7 +228,8 @@ Item {
             return [
                 { tag: "right click on the drag area", act: "dragRight", opens: true },
                 { tag: "right click on the cross", act: "crossRight", opens: true },
-                { tag: "press and hold on the cross", act: "crossHold", opens: true },
+                { tag: "right press and hold on the cross", act: "crossHold", button: Qt.RightButton, opens: true },
+                { tag: "left press and hold on the cross", act: "crossHold", button: Qt.LeftButton, opens: true },
                 { tag: "left click on the drag area", act: "dragLeft", opens: false },
                 { tag: "left click on the cross", act: "crossLeft", opens: false }
             ];
@@ -244,9 +245,9 @@ Item {
             case "dragRight": mouseClick(child(view, "dragArea"), 150, 20, Qt.RightButton); break;
             case "crossRight": mouseClick(cross, 8, 8, Qt.RightButton); break;
             case "crossHold":
-                mousePress(cross, 8, 8, Qt.RightButton);
+                mousePress(cross, 8, 8, data.button);
                 tryCompare(menu, "__popupVisible", true, 3000);
-                mouseRelease(cross, 8, 8, Qt.RightButton);
+                mouseRelease(cross, 8, 8, data.button);
                 break;
             case "dragLeft": mouseClick(child(view, "dragArea"), 150, 20); break;
             case "crossLeft": mouseClick(cross, 8, 8); break;
