@@ -13,10 +13,10 @@ Item {
     property bool textBold: true
     property bool disabled: false
 
-    signal clicked
-
     width: 137
     height: 38
+
+    signal clicked
 
     // "disabled" comes first so that it wins over the hover.
     states: [

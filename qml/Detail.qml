@@ -38,6 +38,12 @@ Item {
                                  + step2.internalHeight + question3.internalHeight
                                  + sms.internalHeight
 
+    width: 275
+    height: header.height + test.height + question1.height + step1.height
+            + confirmation.height + question2.height + step2.height + question3.height
+            + sms.height
+    state: "base"
+
     signal canceled
     signal needRefresh
 
@@ -194,12 +200,6 @@ Item {
             return ""
         return parts[2] + "-" + parts[1] + "-" + parts[0]
     }
-
-    width: 275
-    height: header.height + test.height + question1.height + step1.height
-            + confirmation.height + question2.height + step2.height + question3.height
-            + sms.height
-    state: "base"
 
     onExternalNameChanged: if (loaded) state = "buttons"
     onExternalGenderMaleChanged: if (loaded) state = "buttons"

@@ -9,15 +9,15 @@ Rectangle {
     property alias name: nameField.text
     property bool genderMale: true
 
+    width: 275
+    height: 53
+    color: "#66c2b7"
+
     signal reset
 
     function focus() {
         nameField.forceActiveFocus()
     }
-
-    width: 275
-    height: 53
-    color: "#66c2b7"
 
     Item {
         id: backButton

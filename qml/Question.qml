@@ -16,11 +16,11 @@ Item {
     property bool displayed: true
     property int internalHeight: 60
 
-    signal saveIt
-
     width: 275
     height: internalHeight
     clip: true
+
+    signal saveIt
 
     // The other box is cleared before this change is reported, so that both
     // reports of a switch carry the final answer.

@@ -8,11 +8,11 @@ Item {
     property bool displayed: true
     property int internalHeight: displayed ? 38 : 0
 
-    signal clicked
-
     width: 275
     height: internalHeight
     clip: true
+
+    signal clicked
 
     Behavior on height {
         SmoothedAnimation { duration: 300; velocity: -1; easing.type: Easing.InOutQuad }

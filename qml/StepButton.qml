@@ -8,11 +8,11 @@ Item {
     property int internalHeight: displayed ? 38 : 0
     property string text: "Si la consultation continue,<br/>cliquez ici"
 
-    signal clicked
-
     width: 275
     height: internalHeight
     clip: true
+
+    signal clicked
 
     Behavior on height {
         SmoothedAnimation { duration: 200; velocity: -1; easing.type: Easing.InOutQuad }

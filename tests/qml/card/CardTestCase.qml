@@ -53,6 +53,10 @@ TestCase {
         return row
     }
 
+    function forget(id) {
+        Bdd.remove(id)
+    }
+
     function patientCount() {
         var count = -1
         Bdd.getNumber(function (row) { count = row.count })
@@ -73,8 +77,16 @@ TestCase {
         return id
     }
 
+    // Every piece at its target: one growing while another shrinks keeps
+    // the sums equal, so the card's own heights are not enough.
     function settle() {
-        tryVerify(function () { return detail.height === detail.internalHeight }, 3000, "animations end")
+        var names = ["header", "test", "question1", "step1", "confirmation", "question2", "step2", "question3", "sms"]
+        tryVerify(function () {
+            return names.every(function (name) {
+                var item = findChild(detail, name)
+                return item.height === item.internalHeight
+            })
+        }, 3000, "animations end")
     }
 
     function open(id) {
