@@ -207,9 +207,11 @@ function toText(value) {
 }
 
 function rowsOf(rs) {
-    var list = []
-    for (var i = 0; i < rs.rows.length; ++i)
-        list.push(rs.rows.item(i))
+    var rows = rs.rows
+    var length = rows.length
+    var list = new Array(length)
+    for (var i = 0; i < length; ++i)
+        list[i] = rows.item(i)
     return list
 }
 
