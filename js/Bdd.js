@@ -5,6 +5,8 @@
 //
 // LocalStorage binds a JavaScript empty string as SQL NULL, so every empty
 // text goes through COALESCE(?, '') and every reader treats NULL and '' alike.
+// The name alone does not: an empty name stays NULL and the table refuses it,
+// so no patient is ever stored or left without a name.
 
 var db
 var initialized = false
@@ -313,7 +315,7 @@ function insert(data, callback) {
         var rs = tx.executeSql(
                 "INSERT INTO Patients (genderMale, name, phone, created, test, test_date, rdv1, "
                 + "date1, confirmation, confirmation_date, rdv2, date2, rdv3, date3, "
-                + "notification_date) VALUES (?, COALESCE(?, ''), COALESCE(?, ''), "
+                + "notification_date) VALUES (?, ?, COALESCE(?, ''), "
                 + "COALESCE(?, ''), ?, COALESCE(?, ''), ?, COALESCE(?, ''), ?, COALESCE(?, ''), "
                 + "?, COALESCE(?, ''), ?, COALESCE(?, ''), COALESCE(?, ''))",
                 [toFlag(record.genderMale), toText(record.name), toText(record.phone),
@@ -338,7 +340,7 @@ function update(data, callback) {
         var record = securiseData(data)
         record.notification_date = notificationDateFor(record, now())
         tx.executeSql(
-                "UPDATE Patients SET genderMale = ?, name = COALESCE(?, ''), phone = COALESCE(?, ''), "
+                "UPDATE Patients SET genderMale = ?, name = ?, phone = COALESCE(?, ''), "
                 + "test = ?, test_date = COALESCE(?, ''), rdv1 = ?, date1 = COALESCE(?, ''), "
                 + "confirmation = ?, confirmation_date = COALESCE(?, ''), "
                 + "rdv2 = ?, date2 = COALESCE(?, ''), rdv3 = ?, date3 = COALESCE(?, ''), "

@@ -133,6 +133,34 @@ TestCase {
         compare(Fixture.rows("SELECT * FROM Patients"), before)
     }
 
+    // A patient never loses its name: a record with an empty one is refused
+    // whole, and the stored patient stays as it was.
+    function test_emptyNameIsRefused_data() {
+        return [ { tag: "empty text", name: "" }, { tag: "missing", name: undefined },
+                 { tag: "null", name: null } ]
+    }
+
+    function test_emptyNameIsRefused(data) {
+        var id = inserted({ name: "Durand", phone: "01", created: "2014-04-10" })
+        var before = Fixture.rows("SELECT * FROM Patients")
+        var calls = 0
+        var threw = 0
+        try {
+            store.update({ id: id, name: data.name, phone: "02", test: 1, test_date: today, last: "test" },
+                         function () { ++calls })
+        } catch (e) {
+            ++threw
+        }
+        try {
+            store.insert({ name: data.name, phone: "03" }, function () { ++calls })
+        } catch (e) {
+            ++threw
+        }
+        compare(threw, 2)
+        compare(calls, 0)
+        compare(Fixture.rows("SELECT * FROM Patients"), before)
+    }
+
     function test_ids() {
         var first = inserted({ name: "A" })
         var second = inserted({ name: "B" })
