@@ -95,6 +95,7 @@ private slots:
     void killedPrimaryIsReplaced();
     void secondaryWhosePrimaryEndsBecomesPrimary();
     void unusableTemporaryFolderMakesASecondary();
+    void primaryThatCannotListenStaysPrimary();
 
 private:
     LocalPeer::Names namesOf(const QString &key) const
@@ -531,6 +532,34 @@ void TestLocalPeer::unusableTemporaryFolderMakesASecondary()
     QVERIFY(!warnings.isEmpty());
     for (const QString &warning : qAsConst(warnings))
         QCOMPARE(warning, QStringLiteral("LockedFile::lock(): file is not opened"));
+}
+
+void TestLocalPeer::primaryThatCannotListenStaysPrimary()
+{
+    // The lock file fits in this folder, a socket address does not.
+    const QByteArray tempPath = qgetenv("TMPDIR");
+    const QString deep = QDir::tempPath() + QLatin1Char('/') + QString(120, QLatin1Char('d'));
+    QVERIFY(QDir().mkpath(deep));
+    qputenv("TMPDIR", QFile::encodeName(deep));
+    bool firstIsClient = true;
+    bool secondIsClient = false;
+    bool sent = true;
+    {
+        LocalPeer first(nullptr, key);
+        LocalPeer second(nullptr, key);
+        firstIsClient = first.isClient();
+        secondIsClient = second.isClient();
+        sent = second.forwardMessage(QStringLiteral("activate"), 1000);
+        QVERIFY(!first.isClient());
+    }
+    qputenv("TMPDIR", tempPath);
+    QVERIFY(!firstIsClient);
+    QVERIFY(secondIsClient);
+    QVERIFY(!sent);
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.at(0).startsWith(
+                 QLatin1String("SingleCoreApplication: listen on local socket failed, ")),
+        qPrintable(warnings.at(0)));
 }
 
 QTEST_GUILESS_MAIN(TestLocalPeer)
