@@ -136,6 +136,19 @@ Item {
             compare(container.height, 174);
         }
 
+        // The magnifier only announces a change: text and results stay.
+        function test_magnifier() {
+            var view = createView();
+            typeText("ma");
+            var autocomplete = child(view, "autocomplete");
+            var changes = 0;
+            autocomplete.changed.connect(function () { ++changes; });
+            mouseClick(child(view, "magnifier"));
+            compare(changes, 1);
+            compare(autocomplete.text, "ma");
+            compare(autocomplete.model.count, 7);
+        }
+
         function test_resultLines() {
             var view = createView();
             typeText("ma");
