@@ -15,6 +15,10 @@ Rectangle {
     property bool active: field.text.length > 0
     property bool hasResults: model.count > 0 && active
 
+    width: 275
+    height: 53
+    color: "#8192ad"
+
     signal changed
 
     function focus() {
@@ -24,10 +28,6 @@ Rectangle {
         field.text = "";
         focus();
     }
-
-    width: 275
-    height: 53
-    color: "#8192ad"
 
     Rectangle {
         id: magnifier

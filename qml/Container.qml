@@ -13,13 +13,6 @@ Rectangle {
     property int internalContentInternalHeight: 0
     default property alias content: contentArea.data
 
-    signal enableDragging
-    signal openContact
-    signal openList
-    signal close
-    signal hide
-    signal about
-
     width: 275
     height: 174
     color: "#002457"
@@ -27,6 +20,13 @@ Rectangle {
     border.color: "#ffffff"
     border.width: 1
     state: internalState
+
+    signal enableDragging
+    signal openContact
+    signal openList
+    signal close
+    signal hide
+    signal about
 
     states: [
         State {

@@ -9,11 +9,11 @@ Item {
     property string image: genderMale ? "../images/male.png" : "../images/female.png"
     property string text: ""
 
-    signal clicked
-
     width: 275
     height: 38
     state: "base"
+
+    signal clicked
 
     states: [
         State {

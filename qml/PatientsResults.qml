@@ -7,9 +7,9 @@ Item {
 
     property alias model: list.model
 
-    signal selected(string id, string name, bool genderMale)
-
     width: 275
+
+    signal selected(string id, string name, bool genderMale)
 
     ScrollView {
         id: scroll

@@ -9,6 +9,10 @@ Rectangle {
     property int total: 0
     property int internalHeight: container.internalHeight
 
+    width: 275
+    height: internalHeight
+    color: "#00000000"
+
     signal hide
     signal close
     signal openContact
@@ -59,10 +63,6 @@ Rectangle {
     function setAutorun(autorun) {
         container.launchOnStart = autorun ? true : false;
     }
-
-    width: 275
-    height: internalHeight
-    color: "#00000000"
 
     // Grow at once; shrink only once the frame has finished its own animation
     // and no taller target has come in the meantime.
