@@ -113,6 +113,7 @@ bool LocalPeer::forwardMessage(const QString &message, int timeout)
         connected = socket.waitForConnected(timeout / 2);
         if (connected || attempt == 1)
             break;
+        socket.abort();
         QThread::msleep(250);
     }
     if (!connected)

@@ -82,8 +82,10 @@ void closeFd(int fd)
 
 QString NamedMutex::directory()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
+    // Looked up once: without XDG_RUNTIME_DIR, Qt warns at every look-up.
+    static const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
         + QLatin1String("/namedmutex");
+    return folder;
 }
 
 NamedMutex::Handle NamedMutex::create(const QString &name)
