@@ -48,6 +48,10 @@ bool checkPrivate(const QByteArray &path)
 QByteArray fileStem(const QString &name, bool create)
 {
     const QByteArray folder = QFile::encodeName(NamedMutex::directory());
+    if (folder.isEmpty()) {
+        errno = ENOENT;
+        return QByteArray();
+    }
     if (create && ::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST)
         return QByteArray();
     if (!checkPrivate(folder))
@@ -83,8 +87,10 @@ void closeFd(int fd)
 QString NamedMutex::directory()
 {
     // Looked up once: without XDG_RUNTIME_DIR, Qt warns at every look-up.
-    static const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
-        + QLatin1String("/namedmutex");
+    static const QString folder = [] {
+        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        return runtime.isEmpty() ? QString() : runtime + QLatin1String("/namedmutex");
+    }();
     return folder;
 }
 

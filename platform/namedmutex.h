@@ -41,7 +41,8 @@ bool release(Handle mutex);
 // process ends, as it would on Windows.
 void close(Handle mutex);
 
-// The private folder that holds the files.
+// The private folder that holds the files; empty when the user has no
+// runtime location.
 QString directory();
 
 } // namespace NamedMutex
