@@ -48,7 +48,8 @@ LocalPeer::LocalPeer(QObject *parent, const QString &key)
     localServer = new QLocalServer(this);
 
     instanceLock.setFileName(names.lockFilePath);
-    instanceLock.open(QIODevice::ReadWrite);
+    if (!names.lockFilePath.isEmpty())
+        instanceLock.open(QIODevice::ReadWrite);
 }
 
 LocalPeer::Names LocalPeer::deriveNames(const QString &key, const QString &applicationFilePath,
@@ -73,8 +74,12 @@ LocalPeer::Names LocalPeer::deriveNames(const QString &key, const QString &appli
         sessionId(&session);
         names.serverName += QLatin1Char('-') + QString::number(session, 16);
     }
-    names.lockFilePath = QDir(tempPath).absolutePath() + QLatin1Char('/') + names.serverName
-        + QLatin1String("-lockfile");
+    // Qt gives no temporary folder when TMPDIR names none that exists; a lock
+    // file in the current folder would split the instances by where they
+    // were started, so there is no lock file and every launch is secondary.
+    if (!tempPath.isEmpty())
+        names.lockFilePath = QDir(tempPath).absolutePath() + QLatin1Char('/') + names.serverName
+            + QLatin1String("-lockfile");
     return names;
 }
 

@@ -94,6 +94,7 @@ private slots:
     void primaryDecidesOnceAndSendsNothing();
     void killedPrimaryIsReplaced();
     void secondaryWhosePrimaryEndsBecomesPrimary();
+    void unusableTemporaryFolderMakesASecondary_data();
     void unusableTemporaryFolderMakesASecondary();
     void primaryThatCannotListenStaysPrimary();
 
@@ -199,6 +200,9 @@ void TestLocalPeer::names_data()
         << zeroKey << QString() << (void *)nullptr << QStringLiteral("/tmp") << zeroKey
         << QStringLiteral("singleinstance-k-0")
         << QStringLiteral("/tmp/singleinstance-k-0-lockfile");
+    QTest::newRow("no temporary folder")
+        << QStringLiteral("123456789") << QString() << (void *)nullptr << QString()
+        << QStringLiteral("123456789") << QStringLiteral("singleinstance--906e") << QString();
     QTest::newRow("given key kept as it is, letters of the whole key")
         << QStringLiteral("My/Key-Z") << QStringLiteral("/ignored") << (void *)nullptr
         << QStringLiteral("/tmp/a/../b") << QStringLiteral("My/Key-Z")
@@ -510,11 +514,21 @@ void TestLocalPeer::secondaryWhosePrimaryEndsBecomesPrimary()
     QCOMPARE(received.at(0).at(0).toString(), QStringLiteral("found"));
 }
 
+void TestLocalPeer::unusableTemporaryFolderMakesASecondary_data()
+{
+    QTest::addColumn<QByteArray>("folder");
+    // Not even root may create a file there.
+    QTest::newRow("unwritable") << QByteArray("/proc");
+    // Qt then has no temporary folder at all.
+    QTest::newRow("missing") << QByteArray("/nonexistent/tmp");
+}
+
 void TestLocalPeer::unusableTemporaryFolderMakesASecondary()
 {
-    // A folder that exists but where not even root may create a file.
+    QFETCH(QByteArray, folder);
     const QByteArray tempPath = qgetenv("TMPDIR");
-    qputenv("TMPDIR", "/proc");
+    const QStringList here = QDir().entryList(QDir::Files);
+    qputenv("TMPDIR", folder);
     bool firstIsClient = false;
     bool secondIsClient = false;
     bool sent = true;
@@ -532,6 +546,7 @@ void TestLocalPeer::unusableTemporaryFolderMakesASecondary()
     QVERIFY(!warnings.isEmpty());
     for (const QString &warning : qAsConst(warnings))
         QCOMPARE(warning, QStringLiteral("LockedFile::lock(): file is not opened"));
+    QCOMPARE(QDir().entryList(QDir::Files), here);
 }
 
 void TestLocalPeer::primaryThatCannotListenStaysPrimary()
