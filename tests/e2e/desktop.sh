@@ -1,0 +1,246 @@
+#!/bin/bash
+# A doctor's first session with the widget on a real X display whose window
+# manager (icewm) has a tray: the icon docks, a click on it brings up the main
+# view, a patient is created and answered, the tray badge counts the patient,
+# the list view shows the row, and "Quitter" with OK ends the program with 0.
+# A picture of the screen after every step goes to the folder given.
+# Run it under xvfb-run on a 1920 x 1080 screen.
+# Usage: desktop.sh <DravikOrlimo> <picture folder>
+set -u
+app=$1
+screens=$2
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib.sh"
+
+name="DUPONT Marie"
+# Other lines of text: the list's name cell must look like the patient's name
+# and clearly less like these.
+decoys=("Marie DUPONT" "BERNARD Lucie" "MARTIN Paul" "Nouvelle fiche")
+
+mkdir -p "$screens" || exit 1
+rm -f "$screens"/*.png "$screens"/*.log
+log=$screens/widget.log
+
+wm=
+pid=
+finish() {
+    if [ -n "$pid" ]; then
+        kill -9 "$pid" 2>/dev/null
+    fi
+    if [ -n "$wm" ]; then
+        kill "$wm" 2>/dev/null
+    fi
+    wait 2>/dev/null
+}
+trap finish EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    screenshot "$screens/99-failure.png"
+    echo "--- the widget's windows (id x y width height):" >&2
+    widget_windows >&2
+    echo "--- the widget's last output lines:" >&2
+    tail -n 20 "$log" >&2
+    exit 1
+}
+
+step() {
+    echo "== $*"
+}
+
+shot() {
+    screenshot "$screens/$1.png" || fail "no picture of the screen"
+}
+
+# Clicks at a point of a window, given relative to its top-left corner.
+click_at() {
+    xdotool mousemove $(($1 + $3)) $(($2 + $4)) click "${5:-1}"
+}
+
+# Whether every pixel of the 6 x 6 square around a point of the screen lies
+# near a colour.
+screen_point_is() {
+    local x=$1 y=$2 colour=$3 picture n
+    picture=$(mktemp --suffix=.png)
+    import -window root -crop 6x6+$((x - 3))+$((y - 3)) +repage "$picture"
+    n=$(count_near "$picture" 6x6+0+0 "$colour" 0.06)
+    rm -f "$picture"
+    [ "$n" = 36 ]
+}
+
+# Red of the badge in the lower right quarter of the docked icon, counted on
+# a picture of the screen.
+badge_pixels() {
+    count_near "$1" "$((TW / 2))x$((TH / 2))+$((TX + TW / 2))+$((TY + TH / 2))" "#e02b0e" 0.12
+}
+
+screen_badge_pixels() {
+    local picture n
+    picture=$(mktemp --suffix=.png)
+    screenshot "$picture"
+    n=$(badge_pixels "$picture")
+    rm -f "$picture"
+    echo "$n"
+}
+
+badge_shown() {
+    [ "$(screen_badge_pixels)" -ge 12 ]
+}
+
+# No statistics post may leave the test machine.
+deployment=$(mktemp --suffix=.ini)
+echo "StatisticsHost=127.0.0.1:9" > "$deployment"
+
+step "window manager with a tray"
+icewm > "$screens/icewm.log" 2>&1 &
+wm=$!
+wait_until 20 xdotool search --name '^SystemTray$' > /dev/null || fail "icewm shows no tray"
+wait_until 10 test -n "$(work_area)" || fail "icewm publishes no work area"
+read -r AX AY AW AH <<< "$(work_area)"
+echo "work area ${AW}x${AH}+${AX}+${AY}"
+
+step "start on fresh folders, main view hidden"
+QT_QPA_PLATFORM=xcb ORLIMO_DEPLOYMENT_FILE=$deployment "$app" startup > "$log" 2>&1 &
+pid=$!
+wait_until 20 tray_icon > /dev/null || fail "the tray icon never docks"
+read -r TI TX TY TW TH <<< "$(tray_icon)"
+echo "tray icon $TI docked at ${TW}x${TH}+${TX}+${TY}"
+# The first count, two seconds after the main document has loaded, finds an
+# empty register and leaves the plain picture.
+wait_until 15 grep -qx "icon 0." "$log" || fail "no first refresh of the tray icon"
+shot 01-docked
+[ "$(badge_pixels "$screens/01-docked.png")" -lt 3 ] || fail "a badge on the icon of an empty register"
+convert "$screens/01-docked.png" -crop "${TW}x${TH}+${TX}+${TY}" +repage "$screens/plain-icon.png"
+! widget_window_sized 275 > /dev/null || fail "the main view is shown although started with \"startup\""
+
+step "click on the tray icon"
+click_at $((TW / 2)) $((TH / 2)) "$TX" "$TY"
+wait_until 10 widget_window_sized 275 > /dev/null || fail "no main view after a click on the tray icon"
+read -r MI MX MY <<< "$(widget_window_sized 275)"
+echo "main view $MI at $MX,$MY"
+[ "$MX" = $((AW - 570)) ] && [ "$MY" = 10 ] || fail "main view at $MX,$MY, not at $((AW - 570)),10"
+main_area="275x420+$MX+$MY"
+wait_until 10 screen_settled "$main_area" || fail "the main view never comes to rest"
+shot 02-main-view
+[ "$(count_near "$screens/02-main-view.png" "200x20+$((MX + 40))+$((MY + 50))" "#8192ad" 0.04)" -gt 2000 ] \
+    || fail "the main view shows no search bar"
+
+step "type the name in the search field"
+click_at 150 68 "$MX" "$MY"
+xdotool type --delay 40 "$name"
+white_text() {
+    screenshot "$screens/typing.png"
+    [ "$(count_near "$screens/typing.png" "150x30+$((MX + 60))+$((MY + 53))" "#ffffff" 0.1)" -ge 40 ]
+}
+wait_until 10 white_text || fail "the typed name does not show in the search field"
+rm -f "$screens/typing.png"
+wait_until 10 screen_settled "$main_area" || fail "the main view never comes to rest"
+shot 03-name-typed
+
+step "open a new card from \"Créer la fiche patient\""
+click_at 130 114 "$MX" "$MY"
+wait_until 10 screen_point_is $((MX + 40)) $((MY + 201)) "#68c268" \
+    || fail "no green \"Enregistrer\" button on the new card"
+wait_until 10 screen_settled "$main_area" || fail "the main view never comes to rest"
+shot 04-new-card
+
+step "Enregistrer"
+click_at 90 214 "$MX" "$MY"
+# The stored card asks the skin-test question, both boxes empty.
+wait_until 10 screen_point_is $((MX + 106)) $((MY + 264)) "#c5c5c5" \
+    || fail "no skin-test question after \"Enregistrer\""
+wait_until 10 badge_shown || fail "no badge on the tray icon once the patient is stored"
+wait_until 10 screen_settled "$main_area" || fail "the main view never comes to rest"
+shot 05-saved
+
+step "\"Non\" to the skin tests"
+click_at 106 264 "$MX" "$MY"
+# The answer shows as a red "Non" in the collapsed question, and the
+# appointment question opens below it with both boxes empty.
+wait_until 10 screen_point_is $((MX + 106)) $((MY + 324)) "#c5c5c5" \
+    || fail "no appointment question after \"Non\""
+wait_until 10 screen_settled "$main_area" || fail "the main view never comes to rest"
+shot 06-answered-no
+[ "$(count_near "$screens/06-answered-no.png" "70x25+$((MX + 200))+$((MY + 225))" "#e12c0d" 0.15)" -ge 10 ] \
+    || fail "the skin-test question does not read \"Non\""
+
+step "badge"
+convert "$screens/06-answered-no.png" -crop "${TW}x${TH}+${TX}+${TY}" +repage "$screens/badge-icon.png"
+n=$(badge_pixels "$screens/06-answered-no.png")
+echo "badge: $n red pixels in the icon's lower right quarter"
+[ "$n" -ge 12 ] || fail "no red badge on the tray icon"
+[ "$(compare -metric AE "$screens/plain-icon.png" "$screens/badge-icon.png" null: 2>&1)" -gt 20 ] \
+    || fail "the docked icon looks as plain as before"
+# The number drawn is the one the widget traces when it paints the badge.
+last=$(grep -E '^icon [0-9]' "$log" | tail -n 1)
+[ "$last" = "icon 1" ] || fail "the badge was last painted as \"$last\", not \"icon 1\""
+convert "$screens/plain-icon.png" "$screens/badge-icon.png" +append -scale 800% "$screens/07-tray-before-after.png"
+rm -f "$screens/plain-icon.png" "$screens/badge-icon.png"
+
+step "list view from the header's list button"
+click_at 234 21 "$MX" "$MY"
+wait_until 10 widget_window_sized 800 650 > /dev/null || fail "no list view"
+read -r LI LX LY <<< "$(widget_window_sized 800 650)"
+echo "list view $LI at $LX,$LY"
+# It opens where the window system put it unless that leaves it off the
+# screen.
+((LX >= 0 && LX + 699 < AW && LY >= 0 && LY + 649 < AH)) || fail "list view off the screen at $LX,$LY"
+wait_until 10 screen_settled "800x650+$LX+$LY" || fail "the list view never comes to rest"
+shot 08-list-view
+list=$screens/08-list-view.png
+row=$((LY + 140)) # the first row, within its 42 lines
+cell() {          # left and right edges of a column, as fractions of 798
+    echo "$(awk -v l="$1" -v r="$2" 'BEGIN { printf "%dx36+%d", (r - l) * 798 - 2, l * 798 + 1 }')"
+}
+area_at() {
+    local geometry
+    geometry=$(cell "$1" "$2")
+    echo "${geometry%+*}+$((LX + ${geometry##*+}))+$3"
+}
+tests_cell=$(area_at 0.37 0.44 "$row")
+workup_cell=$(area_at 0.455 0.525 "$row")
+later_cells=$(area_at 0.54 0.78 "$row")
+name_cell=$(area_at 0.06 0.25 "$row")
+second_row="796x36+$((LX + 1))+$((row + 42))"
+[ "$(count_near "$list" "$second_row" "#f9f9f9" 0.02)" = $((796 * 36)) ] \
+    || fail "more than one row in the table"
+later_width=${later_cells%%x*}
+[ "$(count_near "$list" "$later_cells" "#ffeff1" 0.02)" = $((later_width * 36)) ] \
+    || fail "no first row, or later steps that are not empty"
+[ "$(count_near "$list" "$tests_cell" "#002357" 0.3)" -ge 8 ] || fail "the skin-test cell is empty"
+[ "$(count_near "$list" "$tests_cell" "#e50000" 0.25)" = 0 ] || fail "the skin-test cell is marked"
+[ "$(count_near "$list" "$workup_cell" "#e50000" 0.25)" -ge 5 ] || fail "the appointment cell is not a red \"?\""
+likeness=$(text_likeness "$list" "$name_cell" "$name")
+echo "name cell: $likeness like \"$name\""
+awk -v l="$likeness" 'BEGIN { exit !(l >= 0.75) }' || fail "the first row does not show \"$name\""
+for decoy in "${decoys[@]}"; do
+    other=$(text_likeness "$list" "$name_cell" "$decoy")
+    echo "name cell: $other like \"$decoy\""
+    awk -v l="$likeness" -v o="$other" 'BEGIN { exit !(l - o >= 0.4) }' \
+        || fail "the first row looks as much like \"$decoy\" as like \"$name\""
+done
+
+step "\"Quitter\" from the tray menu"
+click_at $((TW / 2)) $((TH / 2)) "$TX" "$TY" 3
+wait_until 10 widget_window_typed POPUP_MENU > /dev/null || fail "no tray menu on a right click"
+read -r PI PX PY PW PH <<< "$(widget_window_typed POPUP_MENU)"
+wait_until 5 screen_settled "${PW}x${PH}+$PX+$PY" || fail "the tray menu never comes to rest"
+shot 09-tray-menu
+# "Quitter" is the last of its three items.
+click_at $((PW / 2)) $((PH * 5 / 6)) "$PX" "$PY"
+wait_until 10 widget_window_typed DIALOG > /dev/null || fail "no confirmation box after \"Quitter\""
+read -r DI DX DY DW DH <<< "$(widget_window_typed DIALOG)"
+wait_until 5 screen_settled "${DW}x${DH}+$DX+$DY" || fail "the confirmation box never comes to rest"
+shot 10-confirmation
+process_ended "$pid" && fail "the widget ended before the confirmation"
+
+step "OK"
+# OK is the left one of the two buttons at the foot of the box.
+click_at $((DW - 136)) $((DH - 24)) "$DX" "$DY"
+wait_until 10 process_ended "$pid" || fail "the widget still runs after OK"
+wait "$pid"
+rc=$?
+pid=
+shot 11-ended
+[ "$rc" = 0 ] || fail "the widget ended with $rc"
+echo "the widget ended with 0"
