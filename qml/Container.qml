@@ -183,6 +183,7 @@ Rectangle {
         id: headerButtonStyle
 
         ButtonStyle {
+            padding { top: 0; left: 0; right: 0; bottom: 0 }
             background: Item {}
             label: Image {
                 source: control.iconSource
