@@ -189,18 +189,16 @@ wait_until 10 screen_settled "800x650+$LX+$LY" || fail "the list view never come
 shot 08-list-view
 list=$screens/08-list-view.png
 row=$((LY + 140)) # the first row, within its 42 lines
-cell() {          # left and right edges of a column, as fractions of 798
-    echo "$(awk -v l="$1" -v r="$2" 'BEGIN { printf "%dx36+%d", (r - l) * 798 - 2, l * 798 + 1 }')"
+# An area of the table 36 lines high from y, between two column edges given
+# as fractions of the table's 798-pixel width.
+table_area() {
+    awk -v l="$1" -v r="$2" -v x="$LX" -v y="$3" \
+        'BEGIN { printf "%dx36+%d+%d\n", (r - l) * 798 - 2, x + 1 + l * 798, y }'
 }
-area_at() {
-    local geometry
-    geometry=$(cell "$1" "$2")
-    echo "${geometry%+*}+$((LX + ${geometry##*+}))+$3"
-}
-tests_cell=$(area_at 0.37 0.44 "$row")
-workup_cell=$(area_at 0.455 0.525 "$row")
-later_cells=$(area_at 0.54 0.78 "$row")
-name_cell=$(area_at 0.06 0.25 "$row")
+tests_cell=$(table_area 0.37 0.44 "$row")
+workup_cell=$(table_area 0.455 0.525 "$row")
+later_cells=$(table_area 0.54 0.78 "$row")
+name_cell=$(table_area 0.06 0.25 "$row")
 second_row="796x36+$((LX + 1))+$((row + 42))"
 [ "$(count_near "$list" "$second_row" "#f9f9f9" 0.02)" = $((796 * 36)) ] \
     || fail "more than one row in the table"
@@ -223,13 +221,13 @@ done
 step "\"Quitter\" from the tray menu"
 click_at $((TW / 2)) $((TH / 2)) "$TX" "$TY" 3
 wait_until 10 widget_window_typed POPUP_MENU > /dev/null || fail "no tray menu on a right click"
-read -r PI PX PY PW PH <<< "$(widget_window_typed POPUP_MENU)"
+read -r _ PX PY PW PH <<< "$(widget_window_typed POPUP_MENU)"
 wait_until 5 screen_settled "${PW}x${PH}+$PX+$PY" || fail "the tray menu never comes to rest"
 shot 09-tray-menu
 # "Quitter" is the last of its three items.
 click_at $((PW / 2)) $((PH * 5 / 6)) "$PX" "$PY"
 wait_until 10 widget_window_typed DIALOG > /dev/null || fail "no confirmation box after \"Quitter\""
-read -r DI DX DY DW DH <<< "$(widget_window_typed DIALOG)"
+read -r _ DX DY DW DH <<< "$(widget_window_typed DIALOG)"
 wait_until 5 screen_settled "${DW}x${DH}+$DX+$DY" || fail "the confirmation box never comes to rest"
 shot 10-confirmation
 process_ended "$pid" && fail "the widget ended before the confirmation"

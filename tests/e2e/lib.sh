@@ -27,7 +27,7 @@ process_ended() {
 
 # The geometry "X Y WIDTH HEIGHT" of a window, in root coordinates.
 window_geometry() {
-    local X Y WIDTH HEIGHT SCREEN WINDOW
+    local X Y WIDTH HEIGHT SCREEN WINDOW # all that xdotool sets
     eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)" || return 1
     echo "$X $Y $WIDTH $HEIGHT"
 }
