@@ -23,6 +23,8 @@ public:
     using WidgetService::listView;
     using WidgetService::mainRoot;
     using WidgetService::mainView;
+    using WidgetService::refreshTimer;
+    using WidgetService::statsTimer;
     using WidgetService::trayIcon;
 
     QDate today { 2031, 3, 5 };

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMessageBox>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QSettings>
@@ -70,6 +71,8 @@ class TestBridge : public QObject {
 private slots:
     void init();
     void cleanup();
+    void eachViewShowsItsDocument_data();
+    void eachViewShowsItsDocument();
     void mainViewSignalsReachTheService();
     void closeAsksToQuit();
     void openAboutShowsTheAboutBox();
@@ -99,6 +102,48 @@ void TestBridge::cleanup()
     delete service;
     service = nullptr;
     AutorunEntry().setEnabled(false);
+}
+
+void TestBridge::eachViewShowsItsDocument_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QSize>("size");
+
+    QTest::newRow("main view") << 0 << "qrc:///qml/main.qml" << 0x40800 << QSize();
+    QTest::newRow("contact view") << 1 << "qrc:///qml/ContactPopup.qml" << 0x800 << QSize(500, 450);
+    QTest::newRow("list view") << 2 << "qrc:///qml/ListPopup.qml" << 0x800 << QSize(800, 650);
+}
+
+void TestBridge::eachViewShowsItsDocument()
+{
+    QFETCH(int, which);
+    QFETCH(QString, document);
+    QFETCH(int, flags);
+    QFETCH(QSize, size);
+
+    DraggableQuickView *views[] = { service->mainView, service->contactView, service->listView };
+    DraggableQuickView *view = views[which];
+    QCOMPARE(view->source(), QUrl(document));
+    QCOMPARE(view->status(), QQuickView::Ready);
+    QCOMPARE(int(view->flags()), flags);
+    QCOMPARE(view->color(), QColor(Qt::transparent));
+    QVERIFY(QQuickWindow::hasDefaultAlphaBuffer());
+
+    const QVariant pointFactor
+        = view->rootContext()->contextProperty(QStringLiteral("point_factor"));
+    QCOMPARE(pointFactor.userType(), int(QMetaType::Int));
+    QCOMPARE(pointFactor.toInt(), 1);
+
+    // The window takes the size of its document.
+    QCOMPARE(view->resizeMode(), QQuickView::SizeViewToRootObject);
+    QQuickItem *root = view->rootObject();
+    QCOMPARE(view->size(), QSize(qRound(root->width()), qRound(root->height())));
+    if (size.isValid())
+        QCOMPARE(view->size(), size);
+    else
+        QCOMPARE(view->width(), 275);
 }
 
 void TestBridge::mainViewSignalsReachTheService()

@@ -157,6 +157,11 @@ void TestRefresh::badgeShowsTheCountInTheLowerRight()
     QVERIFY(QRect(38, 38, 90, 90).contains(text));
     QVERIFY2(qAbs(text.center().x() - 83) <= 6, qPrintable(QString::number(text.center().x())));
     QVERIFY2(qAbs(text.center().y() - 83) <= 12, qPrintable(QString::number(text.center().y())));
+    // A size of 70 points at the badge picture's resolution, not 70 pixels:
+    // the digits stand about seven tenths of that high.
+    const double pixelSize
+        = 70.0 * QImage(QStringLiteral(":/images/counter-big.png")).dotsPerMeterY() * 0.0254 / 72.0;
+    QVERIFY2(text.height() >= 0.6 * pixelSize, qPrintable(QString::number(text.height())));
 
     // Both counters, every time.
     QCOMPARE(serviceStore().value(QStringLiteral("PatientsWaitingCounter")).toInt(), number);

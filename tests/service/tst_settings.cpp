@@ -1,7 +1,12 @@
 #include "platform/osversion.h"
 #include "service/widgetservice.h"
+#include "trayservice.h"
 
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
 #include <QSettings>
+#include <QTimer>
 #include <QUuid>
 #include <QtTest>
 
@@ -18,6 +23,9 @@ private slots:
     void removedIdentifierMakesAFirstRunAgain();
     void launchCounterThatIsNoNumberRestarts();
     void systemKeys();
+    void trayIconAndMenu();
+    void timersRunFromConstruction();
+    void destructionHidesTheIconAndKeepsTheWindows();
 
 private:
     static QSettings store()
@@ -118,6 +126,80 @@ void TestSettings::systemKeys()
     QCOMPARE(store().value(QStringLiteral("OSVersion")).toInt(), int(QSysInfo::windowsVersion()));
     QCOMPARE(store().value(QStringLiteral("OSVersionReadable")).toString(),
         OsVersion::readableName(QSysInfo::windowsVersion()));
+}
+
+void TestSettings::trayIconAndMenu()
+{
+    TrayService service;
+    QVERIFY(service.trayIcon->isVisible());
+    QVERIFY(service.trayIcon->toolTip().isEmpty());
+
+    QMenu *menu = service.trayIcon->contextMenu();
+    QVERIFY(menu);
+    QStringList texts;
+    for (const QAction *action : menu->actions()) {
+        texts << action->text();
+        QVERIFY(!action->isSeparator());
+        QVERIFY(action->icon().isNull());
+        QCOMPARE(action->isCheckable(), action == service.autorunAction);
+    }
+    QCOMPARE(texts,
+        (QStringList { QStringLiteral("Lancer au démarrage"), QStringLiteral("A propos"),
+            QStringLiteral("Quitter") }));
+    // The first run switched start with the session on before the menu was built.
+    QVERIFY(service.autorunAction->isChecked());
+
+    // A click on the reminder balloon opens the list view.
+    QVERIFY(!service.listView->isVisible());
+    emit service.trayIcon->messageClicked();
+    QVERIFY(service.listView->isVisible());
+    service.listView->hide();
+}
+
+void TestSettings::timersRunFromConstruction()
+{
+    TrayService service;
+    service.useFixtureDocuments();
+
+    QCOMPARE(service.refreshTimer->parent(), &service);
+    QCOMPARE(service.refreshTimer->interval(), 3600000);
+    QVERIFY(!service.refreshTimer->isSingleShot());
+    QVERIFY(service.refreshTimer->isActive());
+    QCOMPARE(service.statsTimer->parent(), nullptr);
+    QCOMPARE(service.statsTimer->interval(), 86400000);
+    QVERIFY(!service.statsTimer->isSingleShot());
+    QVERIFY(service.statsTimer->isActive());
+
+    // The hourly tick is the balloon rule and the day check.
+    service.setCounts(3, 3);
+    service.lastRefreshDate = service.today.addDays(-1);
+    QVERIFY(QMetaObject::invokeMethod(service.refreshTimer, "timeout"));
+    QCOMPARE(service.shown.size(), 1);
+    QCOMPARE(service.lastRefreshDate, service.today);
+}
+
+void TestSettings::destructionHidesTheIconAndKeepsTheWindows()
+{
+    auto *service = new TrayService;
+    QSystemTrayIcon *trayIcon = service->trayIcon;
+    const QPointer<QMenu> menu = trayIcon->contextMenu();
+    const QPointer<QWindow> views[]
+        = { service->mainView, service->contactView, service->listView };
+    const QPointer<QWidget> dialogParent = service->dialogParent;
+    const QPointer<QTimer> refreshTimer = service->refreshTimer;
+    const QPointer<QTimer> statsTimer = service->statsTimer;
+    QVERIFY(trayIcon->isVisible());
+
+    delete service;
+    // The icon leaves the notification area; the windows, the menu, the
+    // about box's parent and the daily timer stay until the process ends.
+    QVERIFY(!trayIcon->isVisible());
+    QVERIFY(menu);
+    for (const QPointer<QWindow> &view : views)
+        QVERIFY(view);
+    QVERIFY(dialogParent);
+    QVERIFY(statsTimer);
+    QVERIFY(!refreshTimer);
 }
 
 QTEST_MAIN(TestSettings)
