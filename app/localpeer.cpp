@@ -52,6 +52,14 @@ LocalPeer::LocalPeer(QObject *parent, const QString &key)
         instanceLock.open(QIODevice::ReadWrite);
 }
 
+LocalPeer::~LocalPeer()
+{
+    // Closing a server removes the socket file by its name. Once the lock is
+    // released a new primary may listen under that name at once, so the
+    // server has to be gone first, or it would take the newcomer's socket.
+    delete localServer;
+}
+
 LocalPeer::Names LocalPeer::deriveNames(const QString &key, const QString &applicationFilePath,
     Session::IdFunction sessionId, const QString &tempPath)
 {

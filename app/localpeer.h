@@ -25,6 +25,7 @@ public:
     };
 
     explicit LocalPeer(QObject *parent = nullptr, const QString &key = QString());
+    ~LocalPeer() override;
 
     bool isClient();
     bool forwardMessage(const QString &message, int timeout);

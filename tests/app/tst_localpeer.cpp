@@ -92,6 +92,7 @@ private slots:
     void receiver_data();
     void receiver();
     void primaryDecidesOnceAndSendsNothing();
+    void serverGoesBeforeTheLock();
     void killedPrimaryIsReplaced();
     void secondaryWhosePrimaryEndsBecomesPrimary();
     void unusableTemporaryFolderMakesASecondary_data();
@@ -473,6 +474,26 @@ void TestLocalPeer::primaryDecidesOnceAndSendsNothing()
     QVERIFY(QFile::exists(names.lockFilePath));
     LocalPeer peer(nullptr, key);
     QVERIFY(!peer.isClient());
+    QCOMPARE(warnings, QStringList());
+}
+
+void TestLocalPeer::serverGoesBeforeTheLock()
+{
+    // A server closed after the lock is gone would remove the socket of a
+    // new primary that started listening meanwhile.
+    const QString lockFilePath = namesOf(key).lockFilePath;
+    auto *peer = new LocalPeer(nullptr, key);
+    QVERIFY(!peer->isClient());
+    QLocalServer *server = peer->findChild<QLocalServer *>();
+    QVERIFY(server && server->isListening());
+    bool lockHeld = false;
+    connect(server, &QObject::destroyed, this, [&] {
+        LocalPeerPrivate::LockedFile probe(lockFilePath);
+        lockHeld = probe.open(QIODevice::ReadWrite)
+            && !probe.lock(LocalPeerPrivate::LockedFile::ExclusiveLock, false);
+    });
+    delete peer;
+    QVERIFY(lockHeld);
     QCOMPARE(warnings, QStringList());
 }
 
