@@ -21,6 +21,8 @@ private slots:
     void laterRunsKeepTheUsersChoice();
     void tickingEitherItem_data();
     void tickingEitherItem();
+    void failedWriteStillSetsBothMarks_data();
+    void failedWriteStillSetsBothMarks();
     void askingForTheCurrentStateChangesNothing_data();
     void askingForTheCurrentStateChangesNothing();
     void entryPointingElsewhereCountsAsEnabled();
@@ -70,6 +72,10 @@ void TestAutorun::init()
 void TestAutorun::cleanup()
 {
     service.reset();
+    // A test may have put a plain file where the autostart folder goes.
+    const QString folder = QFileInfo(entryFile()).absolutePath();
+    if (QFileInfo(folder).isFile())
+        QFile::remove(folder);
 }
 
 void TestAutorun::startService()
@@ -136,6 +142,47 @@ void TestAutorun::tickingEitherItem()
         QCOMPARE(changes.first().first(), QVariant(value));
         QCOMPARE(documentEchoes.count(), 1);
     }
+}
+
+void TestAutorun::failedWriteStillSetsBothMarks_data()
+{
+    QTest::addColumn<bool>("fromTray");
+    QTest::newRow("tray menu item") << true;
+    QTest::newRow("main view's menu item") << false;
+}
+
+void TestAutorun::failedWriteStillSetsBothMarks()
+{
+    QFETCH(bool, fromTray);
+    // A plain file where the folder should be: no entry can be written, not
+    // even by root.
+    const QString folder = QFileInfo(entryFile()).absolutePath();
+    QVERIFY(QDir(folder).removeRecursively());
+    writeFile(folder, "in the way");
+    startService();
+    QVERIFY(!service->autorunEntry->isEnabled());
+    QVERIFY(!service->autorunAction->isChecked());
+    service->useFixtureDocuments();
+    QObject *document = service->mainRoot();
+    connect(document, SIGNAL(autorun(bool)), service.get(), SLOT(setAutorun(bool)));
+    connect(service.get(), SIGNAL(autorunChanged(QVariant)), document, SLOT(setAutorun(QVariant)));
+
+    QSignalSpy changes(service.get(), SIGNAL(autorunChanged(QVariant)));
+    if (fromTray) {
+        service->autorunAction->trigger();
+    } else {
+        document->setProperty("autorunMark", true);
+        QVERIFY(QMetaObject::invokeMethod(document, "autorun", Q_ARG(bool, true)));
+    }
+
+    // Both marks show the asked value, not what the entry holds; the
+    // re-entered call tries once more, and then the echo ends.
+    QVERIFY(!service->autorunEntry->isEnabled());
+    QVERIFY(service->autorunAction->isChecked());
+    QVERIFY(document->property("autorunMark").toBool());
+    QCOMPARE(changes.count(), 2);
+    for (const QList<QVariant> &change : changes)
+        QCOMPARE(change.first(), QVariant(true));
 }
 
 void TestAutorun::askingForTheCurrentStateChangesNothing_data()
