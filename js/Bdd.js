@@ -162,12 +162,15 @@ function prepare(opened) {
         // did not get recorded is found in the current layout next time.
         atomically(opened, bringTableToLayout)
         opened.changeVersion(version, schemaVersion)
+        version = schemaVersion
     }
 
     atomically(opened, function (tx) {
         tx.executeSql(createTableStatement("Patients", true))
         // Serves the name search (LIKE 'x%' under the column's NOCASE) and the
-        // name order.
+        // name order. A store of a version we do not know stays as it is.
+        if (version !== schemaVersion)
+            return
         var existing = existingColumns(tx)
         for (var i = 0; i < existing.length; ++i) {
             if (existing[i].name === "name") {

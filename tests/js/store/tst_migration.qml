@@ -167,10 +167,13 @@ TestCase {
     function test_unknownVersionIsLeftAlone() {
         Fixture.reset("2.0", builder("CREATE TABLE Patients (id INTEGER PRIMARY KEY, name TEXT, extra TEXT)",
                                      [ { id: 1, name: "Future", extra: "kept" } ]))
+        var schema = Fixture.rows("SELECT type, name, sql FROM sqlite_master ORDER BY name")
         var copy = storeCopy.createObject(testCase)
         copy.store.init()
         compare(Fixture.version(), "2.0")
         compare(Fixture.rows("SELECT * FROM Patients"), [ { id: 1, name: "Future", extra: "kept" } ])
+        // Not even an index of ours is added.
+        compare(Fixture.rows("SELECT type, name, sql FROM sqlite_master ORDER BY name"), schema)
         copy.destroy()
     }
 }
