@@ -103,11 +103,25 @@ NamedMutex::Handle NamedMutex::create(const QString &name)
         = ::open((stem + ".handles").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (handlesFd < 0)
         return nullptr;
-    if (lockFile(handlesFd, LOCK_SH) != 0) {
+    // No other handle anywhere: the mutex is new, and the mark of an owner
+    // that died holding the last handle belongs to the one that is gone.
+    const bool fresh = lockFile(handlesFd, LOCK_EX | LOCK_NB) == 0;
+    if (!fresh && (errno != EWOULDBLOCK || lockFile(handlesFd, LOCK_SH) != 0)) {
         closeFd(handlesFd);
         return nullptr;
     }
-    return openFiles(stem, handlesFd);
+    const Handle mutex = openFiles(stem, handlesFd);
+    if (!mutex || !fresh)
+        return mutex;
+    if (::pwrite(mutex->ownerFd, &FreeMark, 1, 0) != 1 || lockFile(handlesFd, LOCK_SH) != 0) {
+        const int error = errno;
+        ::close(mutex->ownerFd);
+        ::close(handlesFd);
+        delete mutex;
+        errno = error;
+        return nullptr;
+    }
+    return mutex;
 }
 
 NamedMutex::Handle NamedMutex::open(const QString &name)

@@ -41,12 +41,17 @@ private slots:
     void waitAllTakesAllOrNothing();
     void waitAllCount_data();
     void waitAllCount();
-    void ownerDeathAbandons();
+    void ownerDeath_data();
+    void ownerDeath();
     void blockedWaitAllHoldsNothing();
     void filesArePrivateAndNamedByHash();
 
 private:
-    QString name() const { return QString::fromLatin1(QTest::currentTestFunction()); }
+    QString name() const
+    {
+        return QString::fromLatin1(QTest::currentTestFunction())
+            + QLatin1String(QTest::currentDataTag());
+    }
 };
 
 void TestNamedMutex::absentIsToldApartFromFailure()
@@ -166,19 +171,38 @@ void TestNamedMutex::waitAllCount()
         QCOMPARE(release(handle), result == Acquired);
 }
 
-void TestNamedMutex::ownerDeathAbandons()
+void TestNamedMutex::ownerDeath_data()
 {
+    QTest::addColumn<bool>("otherHandleOpen");
+    QTest::addColumn<WaitResult>("result");
+    QTest::newRow("another handle keeps the mutex") << true << Abandoned;
+    // With the last handle gone the mutex is gone too; the next one is new.
+    QTest::newRow("the owner had the only handle") << false << Acquired;
+}
+
+void TestNamedMutex::ownerDeath()
+{
+    QFETCH(bool, otherHandleOpen);
+    QFETCH(WaitResult, result);
     Handles handles;
-    const Handle mine = handles.add(create(name()));
+    Handle mine = otherHandleOpen ? handles.add(create(name())) : nullptr;
     QProcess owner;
     owner.start(QStringLiteral(GUARDHELPER_PATH), { QStringLiteral("mutex"), name() });
     QVERIFY(owner.waitForReadyRead(10000));
     QCOMPARE(owner.readLine().trimmed(), QByteArray("held"));
-    QCOMPARE(wait(mine, false), TimedOut);
+    if (mine)
+        QCOMPARE(wait(mine, false), TimedOut);
 
     owner.kill();
     owner.waitForFinished();
-    QCOMPARE(wait(mine, false), Abandoned);
+    if (!mine) {
+        errno = 0;
+        QVERIFY(!open(name()));
+        QCOMPARE(errno, ENOENT);
+        mine = handles.add(create(name()));
+        QVERIFY(mine);
+    }
+    QCOMPARE(wait(mine, false), result);
     QVERIFY(release(mine));
     QCOMPARE(wait(mine, false), Acquired);
     QVERIFY(release(mine));
