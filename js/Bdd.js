@@ -67,15 +67,19 @@ function existingColumns(tx) {
     return list
 }
 
-function hasCurrentLayout(existing) {
-    if (existing.length !== columns.length)
-        return false
-    for (var i = 0; i < columns.length; ++i) {
-        if (existing[i].name !== columns[i].name
-                || String(existing[i].type).toLowerCase() !== columns[i].type.toLowerCase())
-            return false
-    }
-    return true
+// The column definitions of a CREATE TABLE statement, spacing aside.
+function columnDefinitions(sql) {
+    var text = String(sql)
+    return text.substring(text.indexOf("(")).replace(/\s*([(),])\s*/g, "$1").replace(/\s+/g, " ")
+}
+
+// Names and types alone are not enough: a table that lacks a default, the
+// name's NOCASE or a NOT NULL of the current layout is rebuilt as well.
+function hasCurrentLayout(tx) {
+    var rs = tx.executeSql("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'Patients'")
+    return rs.rows.length === 1
+            && columnDefinitions(rs.rows.item(0).sql)
+               === columnDefinitions(createTableStatement("Patients", false))
 }
 
 function sequenceOf(tx, tableName) {
@@ -94,9 +98,9 @@ function bringTableToLayout(tx) {
         tx.executeSql(createTableStatement("Patients", false))
         return
     }
-    var existing = existingColumns(tx)
-    if (hasCurrentLayout(existing))
+    if (hasCurrentLayout(tx))
         return
+    var existing = existingColumns(tx)
 
     var present = {}
     for (var i = 0; i < existing.length; ++i)

@@ -77,6 +77,18 @@ TestCase {
                     confirmation: 1, confirmation_date: "2013-05-01", rdv2: 0, date2: "2013-05-02",
                     rdv3: 1, date3: "2013-06-01" }
               ] },
+            { tag: "1.2, every column but not every constraint", version: "1.2",
+              create: "CREATE TABLE Patients (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                      + "genderMale tinyint(1) NOT NULL DEFAULT '0', name TEXT NOT NULL, "
+                      + "phone TEXT, created date, test tinyint(1) DEFAULT 0, "
+                      + "test_date date DEFAULT '', rdv1 tinyint(1) DEFAULT 0, date1 date DEFAULT '', "
+                      + "confirmation tinyint(1) DEFAULT 0, confirmation_date date DEFAULT '', "
+                      + "rdv2 tinyint(1) DEFAULT 0, date2 date DEFAULT '', "
+                      + "rdv3 tinyint(1) DEFAULT 0, date3 date DEFAULT '', notification_date date)",
+              rows: [
+                  { id: 6, genderMale: 0, name: "Martin Jules", phone: "01", created: "2013-04-10",
+                    test: 1, test_date: "2013-04-10", notification_date: "2014-01-01" }
+              ], sequence: 11 },
             { tag: "1.2 without a table", version: "1.2", create: null, rows: [] },
             { tag: "empty version over an older table", version: "", create: layout10, rows: rows10,
               sequence: 15 },
