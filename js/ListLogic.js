@@ -1,5 +1,5 @@
 // Logic of the list view. Runs in the scope of the list document: it reaches
-// its root, model, checkboxAll, waitingTab and its copy of Bdd.
+// its root, model, checkboxAll and its copy of Bdd.
 
 var flagKeys = ["genderMale", "test", "rdv1", "confirmation", "rdv2", "rdv3", "waiting"]
 

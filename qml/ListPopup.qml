@@ -3,7 +3,7 @@ import QtQuick.Controls 1.1
 import QtQuick.Controls.Styles 1.1
 import QtQuick.LocalStorage 2.0
 import "../js/Bdd.js" as Bdd
-import "../js/ListLogic.js" as ListLogic
+import "../js/ListLogic.js" as Logic
 
 Rectangle {
     id: root
@@ -19,11 +19,11 @@ Rectangle {
     signal requestPrint(string title, variant list)
 
     function refresh() {
-        ListLogic.init()
+        Logic.init()
         if (waitingTab.checked)
-            ListLogic.showWaiting()
+            Logic.showWaiting()
         else
-            ListLogic.showAll()
+            Logic.showAll()
     }
 
     width: 800
@@ -31,8 +31,8 @@ Rectangle {
     color: "#00000000"
 
     Component.onCompleted: {
-        Bdd.init(ListLogic.init)
-        ListLogic.showWaiting()
+        Bdd.init(Logic.init)
+        Logic.showWaiting()
     }
 
     ListModel {
@@ -69,7 +69,7 @@ Rectangle {
                 checkedColor: "#f8f8f8"
                 onCheckedChanged: {
                     if (checked)
-                        ListLogic.showWaiting()
+                        Logic.showWaiting()
                 }
 
                 Image {
@@ -103,7 +103,7 @@ Rectangle {
                 checkedColor: "#f9f9f9"
                 onCheckedChanged: {
                     if (checked)
-                        ListLogic.showAll()
+                        Logic.showAll()
                 }
             }
 
@@ -128,7 +128,7 @@ Rectangle {
                             id: checkboxAll
                             objectName: "checkboxAll"
                             anchors.centerIn: parent
-                            onCheckedChanged: ListLogic.checkAll(checked)
+                            onCheckedChanged: Logic.checkAll(checked)
                             style: CheckBoxStyle {
                                 label: Item {}
                                 spacing: 0
@@ -228,13 +228,20 @@ Rectangle {
                             idate3: model.date3
                             iphone: model.phone
                             ichecked: model.checked
+                            cells: Logic.statusCells({
+                                test: itest, test_date: itest_date,
+                                rdv1: irdv1, date1: idate1,
+                                confirmation: iconfirmation, confirmation_date: iconfirmation_date,
+                                rdv2: irdv2, date2: idate2,
+                                rdv3: irdv3, date3: idate3
+                            })
                             pair: index % 2 === 0
                             red: waitingTab.checked
                             pairRowColor: waitingTab.checked ? "#ffeff1" : "#f9f9f9"
                             rowColor: waitingTab.checked ? "#fcdfdf" : "#e5e8ed"
                             pairRowColorHovered: waitingTab.checked ? "#ffcccc" : "#d8e0ed"
                             rowColorHovered: waitingTab.checked ? "#ffcccc" : "#d8e0ed"
-                            onExcheckedChanged: ListLogic.checkIt(index, exchecked)
+                            onExcheckedChanged: Logic.checkIt(index, exchecked)
                             onOpenPatient: root.openPatient(iid)
                         }
                     }
@@ -315,7 +322,7 @@ Rectangle {
                         acceptedButtons: Qt.LeftButton
                         hoverEnabled: true
                         cursorShape: Qt.PointingHandCursor
-                        onClicked: ListLogic.deleteChecked()
+                        onClicked: Logic.deleteChecked()
                     }
                 }
             }

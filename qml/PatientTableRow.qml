@@ -1,7 +1,6 @@
 import QtQuick 2.2
 import QtQuick.Controls 1.1
 import QtQuick.Controls.Styles 1.1
-import "../js/ListLogic.js" as ListLogic
 
 Rectangle {
     id: row
@@ -28,13 +27,12 @@ Rectangle {
     property color rowColor: "#fcdfdf"
     property color pairRowColorHovered: "#ffcccc"
     property color rowColorHovered: "#ffcccc"
-    property var cells: ListLogic.statusCells({
-        test: itest, test_date: itest_date,
-        rdv1: irdv1, date1: idate1,
-        confirmation: iconfirmation, confirmation_date: iconfirmation_date,
-        rdv2: irdv2, date2: idate2,
-        rdv3: irdv3, date3: idate3
-    })
+    // The five status cells, each { text, marked }, worked out by the list's
+    // logic from the flags and dates above.
+    property var cells: [
+        { text: "", marked: false }, { text: "", marked: false }, { text: "", marked: false },
+        { text: "", marked: false }, { text: "", marked: false }
+    ]
     readonly property real gap: width * 0.015
 
     signal openPatient(string iid)
