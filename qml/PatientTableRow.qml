@@ -48,12 +48,12 @@ Rectangle {
     states: [
         State {
             name: "hovered"
-            when: checkBand.containsMouse || openBand.containsMouse
+            when: checkBand.containsMouse || checkBox.hovered || openBand.containsMouse
             PropertyChanges { target: row; color: row.pair ? row.pairRowColorHovered : row.rowColorHovered }
         },
         State {
             name: "base"
-            when: !checkBand.containsMouse && !openBand.containsMouse
+            when: !checkBand.containsMouse && !checkBox.hovered && !openBand.containsMouse
         }
     ]
 

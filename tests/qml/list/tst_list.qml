@@ -230,14 +230,28 @@ Item {
             compare(marks(), [false, data.ticks === true, false])
         }
 
-        function test_hoverColour() {
+        function test_hoverColour_data() {
+            var w = 798
+            return [
+                { tag: "check band beside the box", x: 3, y: 21, hovered: true },
+                { tag: "the row's check box", box: true, hovered: true },
+                { tag: "name", x: 200, y: 21, hovered: true },
+                { tag: "start of the telephone", x: w * 0.8, y: 21, hovered: true },
+                { tag: "end of the telephone", x: w * 0.88, y: 21, hovered: false },
+                { tag: "beside the SMS button", x: w * 0.95, y: 3, hovered: false }
+            ]
+        }
+
+        function test_hoverColour(data) {
             var row = rowAt(0)
-            mouseMove(row, 200, 21)
-            tryCompare(row, "state", "hovered")
-            compare(String(row.color), "#ffcccc")
-            mouseMove(row, 798 * 0.95, 3)
-            tryCompare(row, "state", "base")
-            compare(String(row.color), "#ffeff1")
+            var box = findChild(row, "checkBox")
+            var p = data.box ? box.mapToItem(row, box.width / 2, box.height / 2) : Qt.point(data.x, data.y)
+            // From the other state, so that the move is seen.
+            mouseMove(row, data.hovered ? 798 * 0.95 : 200, data.hovered ? 3 : 21)
+            tryCompare(row, "state", data.hovered ? "base" : "hovered")
+            mouseMove(row, p.x, p.y)
+            tryCompare(row, "state", data.hovered ? "hovered" : "base")
+            compare(String(row.color), data.hovered ? "#ffcccc" : "#ffeff1")
         }
 
         function test_tabLooks_data() {
