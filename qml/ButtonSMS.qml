@@ -20,6 +20,7 @@ Rectangle {
     }
 
     Text {
+        objectName: "label"
         anchors.centerIn: parent
         text: "Envoi SMS"
         font.family: "Arial"

@@ -254,6 +254,16 @@ Item {
             compare(String(row.color), data.hovered ? "#ffcccc" : "#ffeff1")
         }
 
+        function test_smsButtonLooks() {
+            var button = findChild(rowAt(0), "sms")
+            compare(button.width, 798 * 0.09)
+            compare(button.height, button.width / 3)
+            var label = findChild(button, "label")
+            compare(label.text, "Envoi SMS")
+            compare(label.font.family, "Arial")
+            compare(label.font.pointSize, button.width / 8.5)
+        }
+
         function test_tabLooks_data() {
             return [
                 { tag: "waiting", tab: "waitingTab", other: "allTab", base: "#fcbbc3", hovered: "#ffb4bd", checked: "#f8f8f8" },
