@@ -1,19 +1,41 @@
 #include "app/lockedfile.h"
 #include "guardhelperprocess.h"
+#include "platform/namedmutex.h"
 
 #include <QDir>
 #include <QtTest>
 
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 using LocalPeerPrivate::LockedFile;
 
 Q_DECLARE_METATYPE(LockedFile::LockMode)
 
+namespace {
+
+struct Logged {
+    QtMsgType type;
+    QString function;
+    QString category;
+    QString text;
+};
+QList<Logged> logged;
+QtMessageHandler previousHandler = nullptr;
+void record(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    logged.append({ type, QString::fromLatin1(context.function),
+        QString::fromLatin1(context.category), text });
+    previousHandler(type, context, text);
+}
+
+} // namespace
+
 class TestLockedFile : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void closedFileRefusesToLockOrUnlock_data();
     void closedFileRefusesToLockOrUnlock();
@@ -24,6 +46,7 @@ private slots:
     void otherProcessIsRefusedAtOnce();
     void blockingExclusiveWaitsForSharedHolder();
     void sixtyFifthReaderIsRefused();
+    void mutexFailuresCarryTheSystemsText();
     void killedHolderIsTakenOver_data();
     void killedHolderIsTakenOver();
     void failedChangeToExclusiveLeavesUnlocked();
@@ -37,8 +60,14 @@ private:
     QString lockPath;
 };
 
+void TestLockedFile::initTestCase()
+{
+    previousHandler = qInstallMessageHandler(record);
+}
+
 void TestLockedFile::init()
 {
+    logged.clear();
     lockPath = path(QStringLiteral("%1-lockfile").arg(QTest::currentTestFunction()));
 }
 
@@ -58,25 +87,33 @@ void TestLockedFile::closedFileRefusesToLockOrUnlock_data()
 {
     QTest::addColumn<int>("call");
     QTest::addColumn<QString>("warning");
+    QTest::addColumn<QString>("function");
+    const QString lock = QStringLiteral("bool LocalPeerPrivate::LockedFile::lock(");
     QTest::newRow("lock shared") << int(LockedFile::SharedLock)
-                                 << "LockedFile::lock(): file is not opened";
+                                 << "LockedFile::lock(): file is not opened" << lock;
     QTest::newRow("lock exclusive")
-        << int(LockedFile::ExclusiveLock) << "LockedFile::lock(): file is not opened";
+        << int(LockedFile::ExclusiveLock) << "LockedFile::lock(): file is not opened" << lock;
     QTest::newRow("lock unlocked")
-        << int(LockedFile::Unlocked) << "LockedFile::lock(): file is not opened";
-    QTest::newRow("unlock") << -1 << "LockedFile::unlock(): file is not opened";
+        << int(LockedFile::Unlocked) << "LockedFile::lock(): file is not opened" << lock;
+    QTest::newRow("unlock") << -1 << "LockedFile::unlock(): file is not opened"
+                            << "bool LocalPeerPrivate::LockedFile::unlock()";
 }
 
 void TestLockedFile::closedFileRefusesToLockOrUnlock()
 {
     QFETCH(int, call);
     QFETCH(QString, warning);
+    QFETCH(QString, function);
     LockedFile file(lockPath);
     QTest::ignoreMessage(QtWarningMsg, warning.toLatin1().constData());
     const bool result = call < 0 ? file.unlock() : file.lock(LockedFile::LockMode(call), false);
     QVERIFY(!result);
     QVERIFY(!file.hasLock());
     QCOMPARE(file.currentLockMode(), LockedFile::Unlocked);
+    // A warning of the logger, with the place it comes from.
+    QCOMPARE(logged.size(), 1);
+    QVERIFY2(logged.at(0).function.startsWith(function), qPrintable(logged.at(0).function));
+    QCOMPARE(logged.at(0).category, QStringLiteral("default"));
 }
 
 void TestLockedFile::truncateIsRefused_data()
@@ -99,6 +136,10 @@ void TestLockedFile::truncateIsRefused()
     QTest::ignoreMessage(QtWarningMsg, "LockedFile::open(): Truncate mode not allowed.");
     QVERIFY(!file.open(QIODevice::OpenMode(mode)));
     QVERIFY(!file.isOpen());
+    QCOMPARE(logged.size(), 1);
+    QCOMPARE(logged.at(0).function,
+        QStringLiteral("virtual bool LocalPeerPrivate::LockedFile::open(QIODevice::OpenMode)"));
+    QCOMPARE(logged.at(0).category, QStringLiteral("default"));
 
     QVERIFY(file.open(QIODevice::ReadWrite));
     QCOMPARE(file.size(), qint64(4));
@@ -182,6 +223,32 @@ void TestLockedFile::sixtyFifthReaderIsRefused()
     QCOMPARE(readers.at(17)->command(QStringLiteral("unlock")), QStringLiteral("ok 1"));
     QCOMPARE(extra->command(QStringLiteral("lock 1 0")), QStringLiteral("ok 1"));
     QCOMPARE(readers.at(17)->command(QStringLiteral("lock 1 0")), QStringLiteral("ok 0"));
+}
+
+void TestLockedFile::mutexFailuresCarryTheSystemsText()
+{
+    LockedFile file(lockPath);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.lock(LockedFile::ExclusiveLock, false));
+    QVERIFY(file.unlock());
+    // The mutex layer refuses a folder that others may read; the write mutex
+    // is already open, the reader mutexes are not.
+    const QByteArray folder = QFile::encodeName(NamedMutex::directory());
+    QCOMPARE(::chmod(folder.constData(), 0755), 0);
+    QTest::ignoreMessage(QtCriticalMsg, "LockedFile::lock(): OpenMutex failed (Permission denied)");
+    QTest::ignoreMessage(
+        QtCriticalMsg, "LockedFile::lock(): CreateMutex failed (Permission denied)");
+    const bool locked = file.lock(LockedFile::SharedLock, false);
+    QCOMPARE(::chmod(folder.constData(), 0700), 0);
+    QVERIFY(!locked);
+    QCOMPARE(file.currentLockMode(), LockedFile::Unlocked);
+    // Errno warnings come without a place.
+    QCOMPARE(logged.size(), 2);
+    for (const Logged &message : qAsConst(logged))
+        QVERIFY2(message.function.isEmpty() && message.category.isEmpty(),
+            qPrintable(message.function + message.category));
+    // The write mutex was given back.
+    QVERIFY(holder(lockPath, LockedFile::ExclusiveLock, true));
 }
 
 void TestLockedFile::killedHolderIsTakenOver_data()
