@@ -6,7 +6,9 @@
 // LocalStorage binds a JavaScript empty string as SQL NULL, so every empty
 // text goes through COALESCE(?, '') and every reader treats NULL and '' alike.
 // The name alone does not: an empty name stays NULL and the table refuses it,
-// so no patient is ever stored or left without a name.
+// so no patient is ever stored without a name or loses the one it has. A
+// patient that an earlier release left without one keeps the empty name, so
+// that its answers can still be saved.
 
 var db
 var initialized = false
@@ -347,7 +349,8 @@ function update(data, callback) {
         var record = securiseData(data)
         record.notification_date = notificationDateFor(record, now())
         tx.executeSql(
-                "UPDATE Patients SET genderMale = ?, name = ?, phone = COALESCE(?, ''), "
+                "UPDATE Patients SET genderMale = ?, "
+                + "name = COALESCE(?, CASE WHEN name = '' THEN '' END), phone = COALESCE(?, ''), "
                 + "test = ?, test_date = COALESCE(?, ''), rdv1 = ?, date1 = COALESCE(?, ''), "
                 + "confirmation = ?, confirmation_date = COALESCE(?, ''), "
                 + "rdv2 = ?, date2 = COALESCE(?, ''), rdv3 = ?, date3 = COALESCE(?, ''), "

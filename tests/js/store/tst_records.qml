@@ -161,6 +161,33 @@ TestCase {
         compare(Fixture.rows("SELECT * FROM Patients"), before)
     }
 
+    // A patient that an earlier release stored without a name shows an empty
+    // name field on its card, which still saves its answers and edits.
+    function test_namelessPatientStillSaves_data() {
+        return test_emptyNameIsRefused_data()
+    }
+
+    function test_namelessPatientStillSaves(data) {
+        Fixture.exec("INSERT INTO Patients (genderMale, name, created, notification_date) "
+                     + "VALUES (1, '', '2014-04-10', '2014-05-01')")
+        var id = Fixture.rows("SELECT id FROM Patients")[0].id
+        var calls = 0
+        store.update({ id: id, name: data.name, genderMale: true, phone: "05", created: "2014-04-10",
+                       test: false, test_date: today, last: "test", notification_date: "2014-05-01" },
+                     function () { ++calls })
+        compare(calls, 1)
+        var row = read(id)
+        compare(row.name, "")
+        compare(row.phone, "05")
+        compare(row.test, 0)
+        compare(row.test_date, today)
+        compare(row.notification_date, "2014-09-15")
+
+        store.update({ id: id, name: "Durand", last: "" }, function () { ++calls })
+        compare(calls, 2)
+        compare(read(id).name, "Durand")
+    }
+
     function test_ids() {
         var first = inserted({ name: "A" })
         var second = inserted({ name: "B" })
