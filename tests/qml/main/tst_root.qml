@@ -184,6 +184,8 @@ Item {
                 { tag: "menu: Quitter", act: "quitItem", expected: ["close"] },
                 { tag: "left press on the drag area", act: "dragLeft", expected: ["enableDragging"] },
                 { tag: "left press on the title", act: "titleLeft", expected: ["enableDragging"] },
+                { tag: "left press at the drag area's right end", act: "dragEnd", expected: ["enableDragging"] },
+                { tag: "left press in the gap before the contacts button", act: "dragGap", expected: [] },
                 { tag: "right press on the drag area", act: "dragRight", expected: [] },
                 { tag: "press on the search bar", act: "barPress", expected: [] },
                 { tag: "press on the cross", act: "crossPress", expected: [] },
@@ -202,6 +204,14 @@ Item {
             case "aboutItem": child(view, "aboutMenuItem").trigger(); break;
             case "quitItem": child(view, "quitMenuItem").trigger(); break;
             case "dragLeft": mousePress(child(view, "dragArea"), 150, 20); mouseRelease(child(view, "dragArea"), 150, 20); break;
+            case "dragEnd":
+            case "dragGap":
+                // The drag area stops 10 px short of the contacts button.
+                var header = child(view, "header");
+                var x = child(view, "contactButton").x - (data.act === "dragEnd" ? 11 : 9);
+                mousePress(header, x, 21);
+                mouseRelease(header, x, 21);
+                break;
             case "titleLeft": mousePress(child(view, "title"), 5, 5); mouseRelease(child(view, "title"), 5, 5); break;
             case "dragRight":
                 mousePress(child(view, "dragArea"), 150, 20, Qt.RightButton);
@@ -261,6 +271,27 @@ Item {
             // Neither a right click nor a long press hides the view.
             compare(received.indexOf("hide") >= 0, data.act === "crossLeft");
             closeMenu(view);
+        }
+
+        // Positions from the header's right edge: cross, list, contacts.
+        function test_headerLayout_data() {
+            return [
+                { tag: "cross", name: "cross", rightGap: 12 },
+                { tag: "cross's mouse area", name: "crossArea", rightGap: 12 },
+                { tag: "list button", name: "listButton", rightGap: 12 + 16 + 5 },
+                { tag: "contacts button", name: "contactButton", rightGap: 12 + 16 + 5 + 16 + 5 }
+            ];
+        }
+
+        function test_headerLayout(data) {
+            var view = createView();
+            var header = child(view, "header");
+            var item = child(view, data.name);
+            var place = item.mapToItem(header, 0, 0);
+            compare(item.width, 16);
+            compare(item.height, 16);
+            compare(header.width - (place.x + item.width), data.rightGap);
+            compare(place.y, (header.height - 16) / 2);
         }
 
         function test_menuItems() {
