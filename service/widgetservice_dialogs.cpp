@@ -49,7 +49,7 @@ void WidgetService::openAbout()
 
     const QString body = tr("<h3>Dravik Orlimo</h3><p>Version %1 - <em>%2</em></p>"
                             "<p>Suivi des patients sous immunothérapie allergénique.</p>"
-                            "<p>© 2014 Dravik. Tous droits réservés.</p>")
+                            "<p>© 2014 Quentaro SAS. Tous droits réservés.</p>")
                              .arg(QLatin1String(versionText))
                              .arg(shortId);
     QMessageBox::about(dialogParent, tr("Dravik Orlimo"), body);

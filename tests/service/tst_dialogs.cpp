@@ -264,8 +264,14 @@ void TestDialogs::aboutBoxShowsTheShortIdentifier()
     const QString head = QStringLiteral("<h3>Dravik Orlimo</h3><p>Version 1.1.0.1.781a7d0 - <em>")
         + shortId + QStringLiteral("</em></p>");
     QVERIFY2(text.startsWith(head), qPrintable(text));
-    QVERIFY(text.contains(QStringLiteral("2014")));
-    QVERIFY(text.endsWith(QStringLiteral("</p>")));
+    // The last paragraph names the maker, not the firm the widget is made
+    // for, as holder of the rights.
+    const QString rights = text.mid(text.lastIndexOf(QStringLiteral("<p>")));
+    QVERIFY2(rights.contains(QStringLiteral("2014")), qPrintable(rights));
+    QVERIFY2(rights.contains(QStringLiteral("Quentaro")), qPrintable(rights));
+    QVERIFY2(!rights.contains(QStringLiteral("Dravik")), qPrintable(rights));
+    QVERIFY(rights.endsWith(QStringLiteral("</p>")));
+    QCOMPARE(text.count(QStringLiteral("<p>")), 3);
     QCOMPARE(title, QStringLiteral("Dravik Orlimo"));
     QCOMPARE(parent, service->dialogParent);
     QVERIFY(hasIcon);
