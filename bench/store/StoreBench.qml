@@ -104,6 +104,31 @@ QtObject {
         var slope = (perRow[0][0] - perRow[perRow.length - 1][0]) / (perRow[0][1] - perRow[perRow.length - 1][1])
         bench.print(n + " patients  cost per row delivered: " + (slope * 1000).toFixed(1) + " µs")
 
+        // The local storage's share: the rows of the widest search read with
+        // one column and with every column a row for display carries. The
+        // difference is what the storage spends per value it hands over.
+        function readRows(columnsSql, params) {
+            var read = 0
+            db.readTransaction(function (tx) {
+                var rows = tx.executeSql("SELECT " + columnsSql + " FROM Patients WHERE name LIKE ? "
+                                         + "ORDER BY name", params).rows
+                for (var i = 0; i < rows.length; ++i)
+                    rows.item(i)
+                read = rows.length
+            })
+            return read
+        }
+        var wide = filters[0] + "%"
+        var rowsRead = 0
+        var idOnly = time(function () { rowsRead = readRows("id", [wide]) })
+        report(n, "rows of \"" + filters[0] + "\" read with the id alone", idOnly, rowsRead)
+        var display = "*, strftime('%d/%m/%Y', created) AS created_format, "
+                + "(notification_date <> '' AND notification_date <= ?) AS waiting"
+        var full = time(function () { rowsRead = readRows(display, [Bdd.formatDate(new Date()), wide]) })
+        report(n, "rows of \"" + filters[0] + "\" read with all 18 columns", full, rowsRead)
+        bench.print(n + " patients  cost per value handed over: "
+                    + ((full - idOnly) / Math.max(1, rowsRead * 17) * 1000).toFixed(2) + " µs")
+
         var waiting = 0
         report(n, "selectWaiting", time(function () {
             Bdd.selectWaiting(function (rows) { waiting = rows.length })
