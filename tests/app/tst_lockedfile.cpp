@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <memory>
 #include <sys/stat.h>
 #include <vector>
@@ -51,6 +52,7 @@ private slots:
     void killedHolderIsTakenOver();
     void failedChangeToExclusiveLeavesUnlocked();
     void mutexNamesKeepTheFirstPath();
+    void mutexesOfEachMode();
     void closingTheFileKeepsTheLock();
 
 private:
@@ -307,6 +309,52 @@ void TestLockedFile::mutexNamesKeepTheFirstPath()
     QVERIFY(file.lock(LockedFile::ExclusiveLock, false));
     QVERIFY(holder(lockPath, LockedFile::ExclusiveLock, false));
     QVERIFY(holder(otherPath, LockedFile::ExclusiveLock, true));
+}
+
+void TestLockedFile::mutexesOfEachMode()
+{
+    using namespace NamedMutex;
+    const QString mixedCase = path(QStringLiteral("Mixed-Case-lockfile"));
+    const QString base
+        = QLatin1String("LockedFile mutex ") + QFileInfo(mixedCase).absoluteFilePath().toLower();
+    {
+        LockedFile file(mixedCase);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+
+        // Shared: reader slot 0 is owned, the write mutex is free again.
+        QVERIFY(file.lock(LockedFile::SharedLock, false));
+        const Handle writer = open(base);
+        const Handle reader = open(base + QLatin1Char('0'));
+        QVERIFY(writer && reader);
+        QCOMPARE(wait(reader, false), TimedOut);
+        QCOMPARE(wait(writer, false), Acquired);
+        QVERIFY(release(writer));
+        close(reader);
+        QVERIFY(file.unlock());
+        errno = 0;
+        QVERIFY(!open(base + QLatin1Char('0')));
+        QCOMPARE(errno, ENOENT);
+
+        // Exclusive: the write mutex and every reader slot that exists, here
+        // one that a handle keeps without owning it.
+        const Handle slot = create(base + QLatin1Char('5'));
+        QVERIFY(slot);
+        QVERIFY(file.lock(LockedFile::ExclusiveLock, false));
+        QCOMPARE(wait(writer, false), TimedOut);
+        QCOMPARE(wait(slot, false), TimedOut);
+        QVERIFY(file.unlock());
+        QCOMPARE(wait(slot, false), Acquired);
+        QVERIFY(release(slot));
+        close(slot);
+        close(writer);
+        // Unlocked, the object still holds its write-mutex handle.
+        const Handle kept = open(base);
+        QVERIFY(kept);
+        close(kept);
+    }
+    errno = 0;
+    QVERIFY(!open(base));
+    QCOMPARE(errno, ENOENT);
 }
 
 void TestLockedFile::closingTheFileKeepsTheLock()
