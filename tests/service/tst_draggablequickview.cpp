@@ -111,6 +111,8 @@ void TestDraggableQuickView::otherButtonsNeverMove()
         Qt::MouseButton(button));
     send(&f.view, QEvent::MouseMove, QPointF(70, 40), Qt::NoButton, Qt::MouseButton(button));
     QCOMPARE(f.view.position(), start);
+    // The scene still gets those moves.
+    QVERIFY(f.sceneMoves() > 0);
 }
 
 void TestDraggableQuickView::pressPositionRoundsHalvesUp()
