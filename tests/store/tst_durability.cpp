@@ -287,7 +287,11 @@ void tst_Durability::killedAtRandomMoments()
     qInfo("seed %u (set ORLIMO_DURABILITY_SEED to replay)", seed);
     QRandomGenerator random(seed);
 
+    // A register of this run's own, whoever runs the test.
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_DATA_HOME", data.path());
     // The store's debug line for every call would only fill the pipe.
     environment.insert("QT_LOGGING_RULES", "qml.debug=false;js.debug=false");
 
