@@ -32,7 +32,11 @@ QVariantMap DeploymentValues::all()
         QSettings overrides(file, QSettings::IniFormat);
         for (auto it = values.begin(); it != values.end(); ++it) {
             const QVariant given = overrides.value(it.key());
-            if (given.isValid())
+            // An unquoted comma makes the INI reader split the value into a
+            // list, which would read back as empty text.
+            if (given.userType() == QMetaType::QStringList)
+                it.value() = given.toStringList().join(QLatin1Char(','));
+            else if (given.isValid())
                 it.value() = given.toString();
         }
     }
