@@ -1,6 +1,7 @@
 #include "service/widgetservice.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QLocale>
 #include <QPrinter>
 #include <QProcess>
@@ -265,7 +266,9 @@ void TestPrint::printoutHoldsEveryRowAsTyped()
     };
     service->accept = true;
     const QString title = QStringLiteral("Liste <des> patients & co");
+    const QDateTime before = QDateTime::currentDateTime();
     service->requestPrint(title, rows);
+    const QDateTime after = QDateTime::currentDateTime();
     QCOMPARE(service->dialogs, 1);
     QCOMPARE(service->dialogTitle, title);
     QCOMPARE(service->resolution, QPrinter(QPrinter::ScreenResolution).resolution());
@@ -301,13 +304,13 @@ void TestPrint::printoutHoldsEveryRowAsTyped()
     QCOMPARE(lines.mid(legendStart, legend.size()), legend);
     QVERIFY(!text.contains(QStringLiteral(": Nom du patient")));
 
+    // The print time in the system's own day and month names, the hour
+    // without and the minutes with a leading zero.
     const QLocale locale = QLocale::system();
-    const QString format = QStringLiteral("dddd d MMMM yyyy");
-    const QDate today = QDate::currentDate();
-    QVERIFY2(text.contains(QStringLiteral("Imprimé le ") + locale.toString(today, format))
-            || text.contains(
-                QStringLiteral("Imprimé le ") + locale.toString(today.addDays(-1), format)),
-        qPrintable(text));
+    const QString format = QStringLiteral("dddd d MMMM yyyy à h:mm");
+    const QString printedAt = QStringLiteral("Imprimé le ");
+    QVERIFY(lines.contains(printedAt + locale.toString(before, format))
+        || hasLine(printedAt + locale.toString(after, format)));
 }
 
 void TestPrint::rowsFromTheListDocumentPrint()
