@@ -215,6 +215,42 @@ Item {
             compare(view.total, 3);
         }
 
+        // The card page slides in while the search bar fades into the name
+        // bar, all on one 600-ms curve; only the stacking order flips at once.
+        function test_pagesMoveTogether_data() {
+            return [
+                { tag: "opening", open: true },
+                { tag: "closing", open: false }
+            ];
+        }
+
+        function test_pagesMoveTogether(data) {
+            var view = createView();
+            var listContainer = child(view, "listContainer");
+            var autocomplete = child(view, "autocomplete");
+            var nameContainer = child(view, "nameContainer");
+            if (!data.open) {
+                view.openPatient(martinId);
+                tryCompare(listContainer.anchors, "leftMargin", -275, 2000);
+                tryCompare(nameContainer, "opacity", 1, 2000);
+            }
+            if (data.open)
+                view.openPatient(martinId);
+            else
+                mouseClick(child(view, "backButton"));
+            compare(autocomplete.z, data.open ? 1 : 2);
+            compare(nameContainer.z, data.open ? 2 : 1);
+            wait(300);
+            var margin = listContainer.anchors.leftMargin;
+            verify(margin > -275 && margin < 0, "left margin " + margin);
+            var shown = -margin / 275;
+            fuzzyCompare(nameContainer.opacity, shown, 0.02);
+            fuzzyCompare(autocomplete.opacity, 1 - shown, 0.02);
+            tryCompare(listContainer.anchors, "leftMargin", data.open ? -275 : 0, 1000);
+            compare(nameContainer.opacity, data.open ? 1 : 0);
+            compare(autocomplete.opacity, data.open ? 0 : 1);
+        }
+
         // A new search closes the card page again.
         function test_aSearchChangeReturnsToTheResults() {
             var view = createView();

@@ -121,6 +121,9 @@ Item {
             var container = child(view, "container");
             typeText("be");
             compare(view.height, 326);
+            // The target changes at once; the drawn frame follows.
+            compare(container.internalHeight, 326);
+            verify(container.height < 326, "frame drawn at " + container.height);
             tryCompare(container, "height", 326, 2000);
 
             mouseClick(child(view, "clearArea"));
