@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <sys/stat.h>
 #include <vector>
@@ -237,9 +238,12 @@ void TestLockedFile::mutexFailuresCarryTheSystemsText()
     // is already open, the reader mutexes are not.
     const QByteArray folder = QFile::encodeName(NamedMutex::directory());
     QCOMPARE(::chmod(folder.constData(), 0755), 0);
-    QTest::ignoreMessage(QtCriticalMsg, "LockedFile::lock(): OpenMutex failed (Permission denied)");
-    QTest::ignoreMessage(
-        QtCriticalMsg, "LockedFile::lock(): CreateMutex failed (Permission denied)");
+    // The system's text for the error, in the language of the locale.
+    const QByteArray reason = " (" + QByteArray(std::strerror(EACCES)) + ")";
+    const QByteArray openFailed = "LockedFile::lock(): OpenMutex failed" + reason;
+    const QByteArray createFailed = "LockedFile::lock(): CreateMutex failed" + reason;
+    QTest::ignoreMessage(QtCriticalMsg, openFailed.constData());
+    QTest::ignoreMessage(QtCriticalMsg, createFailed.constData());
     const bool locked = file.lock(LockedFile::SharedLock, false);
     QCOMPARE(::chmod(folder.constData(), 0700), 0);
     QVERIFY(!locked);
