@@ -32,11 +32,21 @@ else
     process_options="--runs 7 --idle-seconds 60"
 fi
 
+# Every benchmark runs on home, config, data, cache and temporary folders of
+# its own, removed afterwards.
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/orlimo-bench.XXXXXX") || exit 1
+trap 'rm -rf "$scratch"' EXIT
+for d in home config data cache runtime tmp; do mkdir -p "$scratch/$d"; done
+chmod 700 "$scratch/runtime"
+export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" \
+    XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/runtime" TMPDIR="$scratch/tmp"
+unset ORLIMO_DEPLOYMENT_FILE
+
 echo "== Patient store"
 "$build/bench/store/orlimo_bench_store" $sizes || exit 1
 echo
 echo "== Main view search and list view load"
-"$build/bench/app/orlimo_bench_views" $sizes 2>/dev/null || exit 1
+"$build/bench/app/orlimo_bench_views" $sizes || exit 1
 echo
 echo "== The program: start to tray icon, memory, idle CPU"
 if [ -n "$DISPLAY" ] || ! command -v xvfb-run >/dev/null 2>&1; then

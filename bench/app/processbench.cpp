@@ -91,6 +91,30 @@ qint64 statusKb(qint64 pid, const char *key)
     return -1;
 }
 
+// Resident kB of the mappings of the software OpenGL stack (Mesa's llvmpipe:
+// its shader compiler libLLVM and the swrast driver), which a machine with a
+// graphics driver, or Windows with ANGLE, does not load.
+qint64 softwareGlKb(qint64 pid)
+{
+    QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return -1;
+    qint64 total = 0;
+    bool counted = false;
+    for (const QByteArray &line : smaps.readAll().split('\n')) {
+        // A mapping's header starts with its address range; its fields are
+        // "Name:  value kB" lines.
+        const QByteArray first = line.left(line.indexOf(' '));
+        if (!first.isEmpty() && !first.endsWith(':')) {
+            counted
+                = line.contains("libLLVM") || line.contains("/dri/") || line.contains("libgallium");
+        } else if (counted && first == "Rss:") {
+            total += line.mid(4).trimmed().split(' ').value(0).toLongLong();
+        }
+    }
+    return total;
+}
+
 // utime + stime of a process, in clock ticks.
 qint64 cpuTicks(qint64 pid)
 {
@@ -279,6 +303,7 @@ public:
         if (windows >= 0)
             QThread::msleep(1000);
         const qint64 rssAll = statusKb(pid, "VmRSS");
+        const qint64 gl = softwareGlKb(pid);
         say(QStringLiteral("  %1: resident memory %2 MB with the main view shown (list and contact "
                            "views loaded, hidden)")
                 .arg(what)
@@ -291,6 +316,13 @@ public:
                     .arg(windows)
                     .arg(memoryTarget)
                     .arg(verdict(rssAll / 1024.0, memoryTarget)));
+            if (gl > 0) {
+                say(QStringLiteral("    of which %1 MB anonymous, %2 MB mapped files, %3 MB the "
+                                   "software OpenGL stack (Mesa llvmpipe)")
+                        .arg(statusKb(pid, "RssAnon") / 1024.0, 0, 'f', 1)
+                        .arg(statusKb(pid, "RssFile") / 1024.0, 0, 'f', 1)
+                        .arg(gl / 1024.0, 0, 'f', 1));
+            }
         } else {
             say(QStringLiteral("  (no X display with xdotool: the list and contact views were not "
                                "shown; target <= %1 MB: %2)")
@@ -313,6 +345,26 @@ public:
                 .arg(100.0 * cpuMs / (seconds * 1000.0), 0, 'f', 3)
                 .arg(statusKb(pid, "VmHWM") / 1024.0, 0, 'f', 1));
         stop(process);
+    }
+
+    // Resident memory on the offscreen platform with Qt Quick's software
+    // renderer: the program without any OpenGL stack (no view can be shown
+    // there, so the list and contact views stay hidden).
+    void measureWithoutOpenGl(const QString &what)
+    {
+        const QProcessEnvironment saved = environment;
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+        QProcess process;
+        if (launch(process, {}) >= 0) {
+            QThread::msleep(3000);
+            say(QStringLiteral("  %1: resident memory %2 MB on the offscreen platform, software "
+                               "renderer (views loaded, main view shown)")
+                    .arg(what)
+                    .arg(statusKb(process.processId(), "VmRSS") / 1024.0, 0, 'f', 1));
+        }
+        stop(process);
+        environment = saved;
     }
 
     QString exe;
@@ -370,5 +422,7 @@ int main(int argc, char **argv)
     bench.reportStarts(QStringLiteral("start to tray icon, %1, \"startup\"").arg(register_),
         bench.starts(runs, { QStringLiteral("startup") }));
     bench.measureRunning(register_, idleSeconds);
+    if (bench.platform() != QLatin1String("offscreen"))
+        bench.measureWithoutOpenGl(register_);
     return 0;
 }
