@@ -137,11 +137,13 @@ Item {
         }
     }
 
+    // Collapsed, only the empty top of this row shows: no answer there.
     Row {
         x: 30
         y: headerRow.y + headerRow.height
         height: 40
         spacing: 15
+        enabled: question.checked
 
         // The pair of exclusive answer boxes, "Oui" then "Non".
         Repeater {

@@ -107,6 +107,29 @@ Item {
             compare(question.checked, true)
         }
 
+        // The top of the answer row shows below the header of a collapsed
+        // question; the boxes are not seen there, so it must take no answer.
+        function test_collapsedQuestionTakesNoAnswer_data() {
+            return [
+                { tag: "Oui", box: "yes" },
+                { tag: "Non", box: "no" }
+            ]
+        }
+
+        function test_collapsedQuestionTakesNoAnswer(data) {
+            var question = makeQuestion()
+            tryCompare(question, "height", 60)
+            var spy = createTemporaryObject(spyComponent, root, { target: question })
+            var box = findChild(question, data.box + "Box")
+            var strip = box.mapToItem(question, 9, 5)
+            verify(strip.y < question.height, "the click lands inside the collapsed question")
+            mouseClick(question, strip.x, strip.y)
+            compare(question.yes, false)
+            compare(question.no, false)
+            compare(spy.count, 0)
+            compare(question.checked, false)
+        }
+
         function test_exclusiveExpansion() {
             var pair = createTemporaryObject(pairComponent, root)
             var first = pair.first, second = pair.second
