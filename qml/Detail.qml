@@ -266,6 +266,8 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     maximumLength: 14
                     placeholderText: "06..."
+                    // Only the left button does something here: no edit menu.
+                    menu: null
                     font.family: "Arial"
                     font.pointSize: 11 * point_factor
                     font.bold: true

@@ -49,6 +49,8 @@ Rectangle {
         anchors.right: genderToggle.left
         anchors.verticalCenter: parent.verticalCenter
         placeholderText: "NOM Prénom"
+        // Only the left button does something here: no edit menu.
+        menu: null
         font.family: "Arial"
         font.pointSize: 10 * point_factor
         font.bold: true

@@ -15,6 +15,8 @@ TestCase {
     property Item nameStatus: fixture ? fixture.nameStatus : null
     property SignalSpy refreshes: fixture ? fixture.refreshes : null
     property SignalSpy cancels: fixture ? fixture.cancels : null
+    // Presses that the card and its title bar leave to what lies beneath.
+    property int pressesBeneath: fixture ? fixture.pressesBeneath : 0
     readonly property var dateColumns: ({ test: "test_date", rdv1: "date1", confirmation: "confirmation_date",
                                           rdv2: "date2", rdv3: "date3" })
     readonly property var pieceOf: ({ test: "test", rdv1: "question1", confirmation: "confirmation",
@@ -151,8 +153,17 @@ TestCase {
             property alias nameStatus: nameStatus
             property alias refreshes: refreshes
             property alias cancels: cancels
+            property alias pressesBeneath: beneath.presses
             width: 275
             height: 900
+
+            MouseArea {
+                id: beneath
+                property int presses: 0
+                anchors.fill: parent
+                acceptedButtons: Qt.AllButtons
+                onPressed: ++presses
+            }
 
             NameStatus {
                 id: nameStatus

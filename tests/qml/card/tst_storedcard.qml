@@ -128,6 +128,36 @@ Item {
             verify(url.indexOf("MARTIN") < 0 && url.indexOf("0611223344") < 0, "nothing of the patient goes out")
         }
 
+        function test_rightClickDoesNothing_data() {
+            return [
+                { tag: "telephone field", item: "phoneField", editing: false },
+                { tag: "Enregistrer", item: "validate", editing: true },
+                { tag: "Annuler", item: "cancelButton", editing: true },
+                { tag: "SMS bar", item: "sms", editing: false },
+                { tag: "question header", item: "headerRow", editing: false }
+            ]
+        }
+
+        function test_rightClickDoesNothing(data) {
+            var id = seed({ name: "MARTIN Paul", phone: "0611223344" })
+            open(id)
+            if (data.editing)
+                typeInto(piece("phoneField"), "5")
+            var state = detail.state
+            var item = data.item === "headerRow" ? findChild(piece("test"), "headerRow") : piece(data.item)
+            mouseClick(item, item.width / 2, item.height / 2, Qt.RightButton)
+            settle()
+            compare(pressesBeneath, 1, "the press is not taken")
+            compare(detail.state, state)
+            compare(piece("test").checked, true)
+            compare(refreshes.count, 0)
+            compare(cancels.count, 0)
+            compare(urlRecorder.urls, [])
+            compare(piece("phoneField").text, data.editing ? "06112233445" : "0611223344")
+            if (!data.editing)
+                compare(piece("phoneField").activeFocus, false, "no edit menu takes the field")
+        }
+
         function test_loadKeepsTheState() {
             var first = seed({ name: "PREMIER" })
             var second = seed({ name: "SECOND", phone: "0700000000" })

@@ -8,6 +8,24 @@ Item {
     height: 400
 
     Component { id: barComponent; NameStatus {} }
+    // What lies under the bar sees every press the bar leaves alone.
+    Component {
+        id: underlaidComponent
+        Item {
+            property alias bar: bar
+            property alias presses: under.presses
+            width: 275
+            height: 53
+            MouseArea {
+                id: under
+                property int presses: 0
+                anchors.fill: parent
+                acceptedButtons: Qt.AllButtons
+                onPressed: ++presses
+            }
+            NameStatus { id: bar }
+        }
+    }
     Component { id: spyComponent; SignalSpy { signalName: "reset" } }
 
     TestCase {
@@ -45,6 +63,28 @@ Item {
             mouseClick(toggle)
             compare(bar.genderMale, true)
             verify(String(picture.source).indexOf("/male-big.png") >= 0)
+        }
+
+        // Only the left button does something; the name field opens no edit
+        // menu on a right click.
+        function test_rightClickDoesNothing_data() {
+            return [
+                { tag: "back button", item: "backButton" },
+                { tag: "name field", item: "nameField" },
+                { tag: "gender toggle", item: "genderToggle" }
+            ]
+        }
+
+        function test_rightClickDoesNothing(data) {
+            var fixture = createTemporaryObject(underlaidComponent, root)
+            var bar = fixture.bar
+            var spy = createTemporaryObject(spyComponent, root, { target: bar })
+            var item = findChild(bar, data.item)
+            mouseClick(item, item.width / 2, item.height / 2, Qt.RightButton)
+            compare(fixture.presses, 1, "the press is not taken")
+            compare(spy.count, 0)
+            compare(bar.genderMale, true)
+            compare(findChild(bar, "nameField").activeFocus, false)
         }
 
         function test_backButton() {
