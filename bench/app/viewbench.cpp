@@ -336,15 +336,16 @@ int main(int argc, char **argv)
         say(QStringLiteral("no temporary folder for the store"));
         return 1;
     }
+    // The local storage keeps one connection per database name for the whole
+    // process, whatever the engine's folder: every size uses the one store,
+    // which the store script creates and each fill then refills.
+    const QString folder = storage.path();
+    {
+        std::unique_ptr<QQuickView> creator = openView(folder, "qml/main.qml");
+        if (!creator)
+            return 1;
+    }
     for (int patients : qAsConst(sizes)) {
-        const QString folder = storage.filePath(QString::number(patients));
-        QDir().mkpath(folder);
-        {
-            // The store script creates the store; the fill then replaces its rows.
-            std::unique_ptr<QQuickView> creator = openView(folder, "qml/main.qml");
-            if (!creator)
-                return 1;
-        }
         QElapsedTimer timer;
         timer.start();
         if (!RegisterFill::fill(RegisterFill::storeFile(folder), patients))
