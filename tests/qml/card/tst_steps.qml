@@ -153,6 +153,16 @@ Item {
                   reminder: "2014-12-16", shown: ["test", "confirmation", "question2", "sms"] },
                 { tag: "rdv3", record: direct, gates: [F, T], key: "rdv3", box: "Oui", after: [F, T],
                   flags: { test: 1, rdv1: 0, confirmation: 1, rdv2: 1, rdv3: 1 }, cleared: [],
+                  reminder: "2050", shown: ["test", "confirmation", "question2", "question3", "sms"] },
+                // Gate 1 passed: only the steps before it close it.
+                { tag: "confirmation, gate 1 passed", record: direct, gates: [T, T], key: "confirmation", box: "Non",
+                  after: [T, F], flags: { test: 1, rdv1: 0, confirmation: 0, rdv2: 0, rdv3: 0 }, cleared: ["rdv2", "rdv3"],
+                  reminder: "2050", shown: ["test", "confirmation", "sms"] },
+                { tag: "rdv2, gate 1 passed", record: direct, gates: [T, T], key: "rdv2", box: "Non", after: [T, F],
+                  flags: { test: 1, rdv1: 0, confirmation: 1, rdv2: 0, rdv3: 0 }, cleared: ["rdv3"],
+                  reminder: "2014-12-16", shown: ["test", "confirmation", "question2", "sms"] },
+                { tag: "rdv3, gates passed", record: direct, gates: [T, T], key: "rdv3", box: "Oui", after: [T, T],
+                  flags: { test: 1, rdv1: 0, confirmation: 1, rdv2: 1, rdv3: 1 }, cleared: [],
                   reminder: "2050", shown: ["test", "confirmation", "question2", "question3", "sms"] }
             ]
         }
