@@ -384,7 +384,8 @@ Item {
             text: "Confirmation de l'allergie au pollen de graminés ?"
             exclusiveGroup: collapsableGroup
             // Gate 1 stands only on the work-up road; skin tests answered
-            // "Oui" lead here directly.
+            // "Oui" lead here directly, so a gate left pending on another card
+            // must not hide this question where no gate can be clicked.
             displayed: !detail.editing && ((question1.displayed && question1.yes && detail.stepPassed)
                                            || (test.displayed && test.yes))
             onDisplayedChanged: if (displayed) checked = true
