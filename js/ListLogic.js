@@ -9,27 +9,30 @@ function init() {
     })
 }
 
-// The table model has fixed role types and keeps no role for a null value,
-// so the store's nulls enter it as empty texts (or 0 for a flag).
-function tableEntry(row) {
-    var entry = {}
-    for (var key in row) {
-        var value = row[key]
-        if (value === null || value === undefined)
-            value = flagKeys.indexOf(key) >= 0 ? 0 : ""
-        entry[key] = value
-    }
-    entry.checked = false
-    return entry
-}
+// Columns of a row of the store, read by name: a for-in over the local
+// storage's row objects costs more than the model itself.
+var columnKeys = ["id", "genderMale", "name", "phone", "created", "test", "test_date", "rdv1",
+                  "date1", "confirmation", "confirmation_date", "rdv2", "date2", "rdv3", "date3",
+                  "notification_date", "created_format", "waiting"]
 
+// The table model has fixed role types and keeps no role for a null value,
+// so the store's nulls become empty texts (or 0 for a flag) in the row itself;
+// every reader of the printed rows takes null and empty alike.
 function load(rows) {
     for (var i = 0; i < rows.length; ++i) {
-        rows[i].checked = false
-        model.append(tableEntry(rows[i]))
+        var row = rows[i]
+        for (var k = 0; k < columnKeys.length; ++k) {
+            if (row[columnKeys[k]] === null)
+                row[columnKeys[k]] = flagKeys.indexOf(columnKeys[k]) >= 0 ? 0 : ""
+        }
+        row.checked = false
     }
+    // One insertion for the whole table; the rows are unticked already, so
+    // only a ticked header box needs a second pass.
+    model.append(rows)
     root.printModel = rows
-    checkAll(checkboxAll.checked)
+    if (checkboxAll.checked)
+        checkAll(true)
 }
 
 function showWaiting() {

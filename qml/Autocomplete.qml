@@ -9,8 +9,8 @@ Rectangle {
     id: autocomplete
 
     property alias placeholder: field.placeholderText
-    // Rows carry SQL NULLs, which a statically typed model would drop.
-    property ListModel model: ListModel { dynamicRoles: true }
+    // Fixed roles: AutocompleteLogic hands over rows without nulls.
+    property ListModel model: ListModel {}
     property alias text: field.text
     property bool active: field.text.length > 0
     property bool hasResults: model.count > 0 && active
