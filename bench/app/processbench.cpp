@@ -10,6 +10,7 @@
 // is made visible and after the three views have loaded their documents, and
 // Qt writes them to the file as soon as the event loop runs. The figure is
 // therefore the whole construction plus the first turn of the event loop.
+#include "figures.h"
 #include "registerfill.h"
 
 #include <QCoreApplication>
@@ -42,15 +43,6 @@ void say(const QString &line)
 QString verdict(double value, double target)
 {
     return value <= target ? QStringLiteral("met") : QStringLiteral("MISSED");
-}
-
-double median(QVector<double> values)
-{
-    if (values.isEmpty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const int n = values.size();
-    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
 }
 
 // Identity of a file's current content: a rewrite through a new file and a

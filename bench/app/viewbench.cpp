@@ -5,6 +5,7 @@
 //
 //   orlimo_bench_views [--documents DIR] [--only search|list] [--names N] [patients...]   (default:
 //   10000 100000; the list view is timed at 10000 and below unless sizes are given)
+#include "figures.h"
 #include "registerfill.h"
 #include "service/deploymentvalues.h"
 
@@ -55,15 +56,6 @@ void say(const QString &line)
 QString ms(double value)
 {
     return QString::number(value, 'f', value < 10 ? 2 : 1) + QStringLiteral(" ms");
-}
-
-double median(QVector<double> values)
-{
-    if (values.isEmpty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const int n = values.size();
-    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
 }
 
 double mean(const QVector<double> &values)
