@@ -125,6 +125,7 @@ Rectangle {
             horizontalAlignment: Text.AlignLeft
             elide: Text.ElideRight
             maximumLineCount: 1
+            textFormat: Text.PlainText
             text: row.iname
             font.family: "Arial"
             font.pointSize: 9 * point_factor
@@ -138,6 +139,7 @@ Rectangle {
             height: parent.height
             verticalAlignment: Text.AlignVCenter
             horizontalAlignment: Text.AlignHCenter
+            textFormat: Text.PlainText
             text: row.icreated
             font.family: "Arial"
             font.pointSize: 8 * point_factor
@@ -167,6 +169,7 @@ Rectangle {
             height: parent.height
             verticalAlignment: Text.AlignVCenter
             horizontalAlignment: Text.AlignHCenter
+            textFormat: Text.PlainText
             text: row.iphone
             font.family: "Arial"
             font.pointSize: 8 * point_factor

@@ -61,6 +61,8 @@ Item {
             anchors.right: badge.visible ? badge.left : chevron.left
             anchors.rightMargin: 5
             anchors.verticalCenter: parent.verticalCenter
+            // Names are shown as typed: markup in a name is text, never layout.
+            textFormat: Text.PlainText
             text: item.text
             color: "#002357"
             font.family: "Arial"

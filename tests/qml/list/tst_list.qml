@@ -11,6 +11,7 @@ Item {
     Register { id: register }
     Component { id: listComponent; ListPopup {} }
     Component { id: spyComponent; SignalSpy {} }
+    Component { id: plainComponent; Text { textFormat: Text.PlainText } }
     Component {
         id: logComponent
         Connections {
@@ -83,6 +84,23 @@ Item {
         }
         function tickRow(index) {
             mouseClick(findChild(rowAt(index), "checkBox"))
+        }
+
+        // Markup typed into a name, a date or a telephone stays text.
+        function test_valuesShownAsTyped() {
+            register.clear()
+            var typed = "<b>G</b>&amp;"
+            register.add({ name: typed, phone: "<u>6</u>" }, true)
+            openView()
+            var row = rowAt(0)
+            var cells = [["name", typed], ["phone", "<u>6</u>"]]
+            for (var i = 0; i < cells.length; ++i) {
+                var shown = findChild(row, cells[i][0])
+                var plain = createTemporaryObject(plainComponent, root,
+                                                  { text: cells[i][1], font: shown.font })
+                compare(shown.text, cells[i][1])
+                compare(shown.contentWidth, plain.contentWidth, cells[i][0])
+            }
         }
 
         function test_startShowsTheWaitingPatients() {

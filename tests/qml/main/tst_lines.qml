@@ -11,6 +11,10 @@ Item {
         id: lineComponent
         PatientsItem {}
     }
+    Component {
+        id: plainComponent
+        Text { textFormat: Text.PlainText }
+    }
 
     TestCase {
         name: "Lines"
@@ -60,6 +64,16 @@ Item {
             compare(fileOf(findChild(line, "icon").source), data.icon);
             line.image = "../images/add.png";
             compare(fileOf(findChild(line, "icon").source), "add.png");
+        }
+
+        // A name with markup in it is drawn as the very characters typed.
+        function test_nameShownAsTyped() {
+            var typed = "<b>Do</b> &amp;";
+            var line = createTemporaryObject(lineComponent, top, { text: typed });
+            var label = findChild(line, "label");
+            var plain = createTemporaryObject(plainComponent, top, { text: typed, font: label.font });
+            compare(label.text, typed);
+            compare(label.contentWidth, plain.contentWidth);
         }
 
         function test_clickAnywhere() {
