@@ -4,6 +4,7 @@
 #include "deploymentvalues.h"
 #include "draggablequickview.h"
 #include "platform/osversion.h"
+#include "platform/privatefolder.h"
 
 #include <QAction>
 #include <QMenu>
@@ -21,6 +22,8 @@ namespace {
 DraggableQuickView *createView(bool stayOnTop, const char *document)
 {
     auto *view = new DraggableQuickView(stayOnTop);
+    // The register of patients lives in this folder: for this user alone.
+    PrivateFolder::make(view->engine()->offlineStoragePath() + QLatin1String("/Databases"));
     DeploymentValues::exposeTo(view->rootContext());
     view->setSource(QUrl(QString::fromLatin1(document)));
     view->setColor(Qt::transparent);

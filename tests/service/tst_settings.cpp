@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
+#include <QQmlEngine>
 #include <QSettings>
 #include <QTimer>
 #include <QUuid>
@@ -26,6 +27,7 @@ private slots:
     void trayIconAndMenu();
     void timersRunFromConstruction();
     void destructionHidesTheIconAndKeepsTheWindows();
+    void registerFolderIsTheUsersAlone();
 
 private:
     static QSettings store()
@@ -200,6 +202,30 @@ void TestSettings::destructionHidesTheIconAndKeepsTheWindows()
     QVERIFY(dialogParent);
     QVERIFY(statsTimer);
     QVERIFY(!refreshTimer);
+}
+
+// The register holds names and telephones of patients: other accounts of
+// the computer may not list or read it, also where an earlier release left
+// its folder open to them.
+void TestSettings::registerFolderIsTheUsersAlone()
+{
+    const QString folder = QQmlEngine().offlineStoragePath() + QStringLiteral("/Databases");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::setPermissions(folder,
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+            | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+            | QFileDevice::ExeOther));
+
+    TrayService service;
+    QCOMPARE(service.mainView->engine()->offlineStoragePath() + QStringLiteral("/Databases"),
+        folder);
+    // The main document has opened the register in it by now.
+    QVERIFY(!QDir(folder).entryList({ QStringLiteral("*.sqlite") }, QDir::Files).isEmpty());
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther
+        | QFileDevice::ExeOther;
+    QCOMPARE(QFileInfo(folder).permissions() & others, QFileDevice::Permissions());
+    QVERIFY(QFileInfo(folder).permissions() & QFileDevice::ExeOwner);
 }
 
 QTEST_MAIN(TestSettings)
