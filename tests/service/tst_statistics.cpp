@@ -1,3 +1,4 @@
+#include "service/deploymentvalues.h"
 #include "service/widgetservice.h"
 
 #include <QApplication>
@@ -291,6 +292,8 @@ private slots:
     void valueRules_data();
     void valueRules();
     void requestHeadersAndTrace();
+    void hostValueKeepsThePostOnHttps_data();
+    void hostValueKeepsThePostOnHttps();
     void realServiceSendsAtConstruction();
     void patientDataNeverLeaves();
     void failingPostChangesNothing();
@@ -528,6 +531,50 @@ void TestStatistics::requestHeadersAndTrace()
     QCOMPARE(request.rawHeader("Content-Length"), QByteArray::number(body.size()));
     // The length counts bytes: the store holds a character of two.
     QVERIFY(body.size() > QString::fromUtf8(body).size());
+}
+
+void TestStatistics::hostValueKeepsThePostOnHttps_data()
+{
+    // The value as the deployment file holds it, and as it reads back.
+    QTest::addColumn<QByteArray>("iniValue");
+    QTest::addColumn<QString>("host");
+
+    QTest::newRow("a scheme of its own")
+        << QByteArray("http://127.0.0.1:9") << QStringLiteral("http://127.0.0.1:9");
+    QTest::newRow("a line break and a header") << QByteArray("\"127.0.0.1:9\\r\\nX-Injected: 1\"")
+                                               << QStringLiteral("127.0.0.1:9\r\nX-Injected: 1");
+    QTest::newRow("a line feed and a header") << QByteArray("\"127.0.0.1:9\\nX-Injected: 1\"")
+                                              << QStringLiteral("127.0.0.1:9\nX-Injected: 1");
+}
+
+// Whatever the deployment file holds, the post goes over TLS or nowhere, and
+// with no header but the two of the form.
+void TestStatistics::hostValueKeepsThePostOnHttps()
+{
+    QFETCH(QByteArray, iniValue);
+    QFETCH(QString, host);
+    const QString path = QDir::temp().filePath(QStringLiteral("deployment.ini"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[General]\nStatisticsHost=" + iniValue + "\n");
+    }
+    qputenv("ORLIMO_DEPLOYMENT_FILE", QFile::encodeName(path));
+    QCOMPARE(DeploymentValues::value(QStringLiteral("StatisticsHost")), host);
+
+    StatsService service;
+    const int before = service.replies().size();
+    service.sendDataToServer();
+    const QList<QNetworkReply *> replies = service.replies();
+    QCOMPARE(replies.size(), before + 1);
+    const QNetworkReply *reply = replies.last();
+    const QUrl url = reply->url();
+    QVERIFY2(url.isEmpty() || url.scheme() == QLatin1String("https"), qPrintable(url.toString()));
+    QVERIFY(!url.host().contains(QLatin1Char('\n')));
+    QVERIFY(!url.host().contains(QLatin1Char('\r')));
+    QCOMPARE(reply->request().rawHeaderList(),
+        QList<QByteArray>(
+            { QByteArrayLiteral("Content-Type"), QByteArrayLiteral("Content-Length") }));
 }
 
 void TestStatistics::realServiceSendsAtConstruction()
