@@ -217,8 +217,8 @@ void TestSettings::registerFolderIsTheUsersAlone()
             | QFileDevice::ExeOther));
 
     TrayService service;
-    QCOMPARE(service.mainView->engine()->offlineStoragePath() + QStringLiteral("/Databases"),
-        folder);
+    QCOMPARE(
+        service.mainView->engine()->offlineStoragePath() + QStringLiteral("/Databases"), folder);
     // The main document has opened the register in it by now.
     QVERIFY(!QDir(folder).entryList({ QStringLiteral("*.sqlite") }, QDir::Files).isEmpty());
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
