@@ -2,6 +2,7 @@
 
 #include "draggablequickview.h"
 
+#include <QJSValue>
 #include <QQuickItem>
 #include <QScreen>
 #include <QSettings>
@@ -110,6 +111,10 @@ void WidgetService::openPatient(QString iid)
 
 void WidgetService::removedPatients(QVariant list)
 {
+    // The list document's ids arrive as a script value of its own engine,
+    // which the main document's engine cannot read: hand over plain values.
+    if (list.userType() == qMetaTypeId<QJSValue>())
+        list = list.value<QJSValue>().toVariant();
     if (QQuickItem *root = mainRoot())
         QMetaObject::invokeMethod(root, "removedPatients", Q_ARG(QVariant, list));
 }
