@@ -411,17 +411,18 @@ void TestRoads::startupReadyGivesBadgeAndBalloon()
         add(QStringLiteral("WAITING %1").arg(i), past);
     add(QStringLiteral("LATER"), future);
 
-    // As "startup" leaves it: the service built, no view shown.
-    start();
-    QSignalSpy ready(service->mainRoot(), SIGNAL(ready()));
+    // As "startup" leaves it: the service built, no view shown. The main
+    // document loads within the construction, after this timer starts.
     QElapsedTimer sinceLoad;
     sinceLoad.start();
+    start();
+    QSignalSpy ready(service->mainRoot(), SIGNAL(ready()));
     QVERIFY(service->balloons.isEmpty());
     QVERIFY(store().value(QStringLiteral("PatientsWaitingCounter")).isNull());
     QCOMPARE(iconOf(service->trayIcon), trayPicture());
 
     QVERIFY(ready.wait(5000));
-    QVERIFY(sinceLoad.elapsed() >= 1500);
+    QVERIFY(sinceLoad.elapsed() >= 2000);
     QCOMPARE(service->balloons, balloons);
     QCOMPARE(store().value(QStringLiteral("PatientsWaitingCounter")).toInt(), waiting);
     QCOMPARE(store().value(QStringLiteral("PatientsCounter")).toInt(), waiting + 1);
