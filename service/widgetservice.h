@@ -18,8 +18,7 @@ class QWidget;
 
 // The widget's central object: settings, tray icon and menu, the three
 // views and their documents, the refresh cycle, printing and statistics.
-class WidgetService : public QObject
-{
+class WidgetService : public QObject {
     Q_OBJECT
 public:
     explicit WidgetService(QObject *parent = nullptr);

@@ -5,8 +5,7 @@
 #include <QUrl>
 
 // Stands in for the browser: records every address the documents open.
-class UrlRecorder : public QObject
-{
+class UrlRecorder : public QObject {
     Q_OBJECT
     Q_PROPERTY(QStringList urls READ urls NOTIFY urlsChanged)
 public:
