@@ -1,3 +1,4 @@
+#include "scriptedservice.h"
 #include "service/autorunentry.h"
 #include "service/draggablequickview.h"
 #include "service/widgetservice.h"
@@ -13,37 +14,6 @@
 #include <QtTest>
 
 namespace {
-
-// The real service with its three real documents; only the clock, the
-// balloon and the print dialog answer to the test.
-class BridgedService : public WidgetService {
-public:
-    using WidgetService::autorunAction;
-    using WidgetService::contactRoot;
-    using WidgetService::contactView;
-    using WidgetService::lastRefreshDate;
-    using WidgetService::listRoot;
-    using WidgetService::listView;
-    using WidgetService::mainRoot;
-    using WidgetService::mainView;
-
-    QDate today { 2031, 3, 5 };
-    QStringList balloons;
-    QStringList printTitles;
-
-protected:
-    QDate currentDate() const override { return today; }
-    bool balloonsSupported() const override { return true; }
-    void showBalloon(const QString &title, const QString &message) override
-    {
-        balloons << title + QLatin1Char('|') + message;
-    }
-    bool runPrintDialog(QPrinter *, const QString &title) override
-    {
-        printTitles << title;
-        return false;
-    }
-};
 
 void emitFrom(QObject *root, const char *signal)
 {
@@ -88,13 +58,13 @@ private slots:
     void engineQuitEndsTheProgram();
 
 private:
-    BridgedService *service = nullptr;
+    ScriptedService *service = nullptr;
 };
 
 void TestBridge::init()
 {
     store().clear();
-    service = new BridgedService;
+    service = new ScriptedService;
 }
 
 void TestBridge::cleanup()

@@ -1,3 +1,4 @@
+#include "scriptedservice.h"
 #include "service/autorunentry.h"
 #include "service/draggablequickview.h"
 #include "service/widgetservice.h"
@@ -15,36 +16,6 @@
 #include <QtTest>
 
 namespace {
-
-// The real service with its three real documents on the real register; only
-// the clock, the balloon and the print dialog answer to the test.
-class RoadService : public WidgetService {
-public:
-    using WidgetService::autorunAction;
-    using WidgetService::lastRefreshDate;
-    using WidgetService::listRoot;
-    using WidgetService::listView;
-    using WidgetService::mainRoot;
-    using WidgetService::mainView;
-    using WidgetService::trayIcon;
-
-    QDate today = QDate::currentDate();
-    QStringList balloons;
-    QStringList printTitles;
-
-protected:
-    QDate currentDate() const override { return today; }
-    bool balloonsSupported() const override { return true; }
-    void showBalloon(const QString &title, const QString &message) override
-    {
-        balloons << title + QLatin1Char('|') + message;
-    }
-    bool runPrintDialog(QPrinter *, const QString &title) override
-    {
-        printTitles << title;
-        return false;
-    }
-};
 
 const char past[] = "2000-01-01";
 const char future[] = "2999-01-01";
@@ -162,7 +133,7 @@ private:
 
     QQmlEngine registerEngine;
     QObject *registry = nullptr;
-    RoadService *service = nullptr;
+    ScriptedService *service = nullptr;
 };
 
 void TestRoads::initTestCase()
@@ -189,7 +160,7 @@ void TestRoads::cleanup()
 
 void TestRoads::start()
 {
-    service = new RoadService;
+    service = new ScriptedService;
 }
 
 QString TestRoads::add(const QString &name, const char *reminder)
