@@ -24,7 +24,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,18 +31,6 @@ namespace {
 
 const double startTarget = 700;
 const double memoryTarget = 150;
-
-void say(const QString &line)
-{
-    std::fputs(line.toLocal8Bit().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-QString verdict(double value, double target)
-{
-    return value <= target ? QStringLiteral("met") : QStringLiteral("MISSED");
-}
 
 // Identity of a file's current content: a rewrite through a new file and a
 // rename changes the inode, an update in place the time.

@@ -22,7 +22,6 @@
 #include <QTest>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <numeric>
 
@@ -46,13 +45,6 @@ QtObject {
 }
 )";
 
-void say(const QString &line)
-{
-    std::fputs(line.toLocal8Bit().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
 QString ms(double value)
 {
     return QString::number(value, 'f', value < 10 ? 2 : 1) + QStringLiteral(" ms");
@@ -67,11 +59,6 @@ double mean(const QVector<double> &values)
 double worst(const QVector<double> &values)
 {
     return values.isEmpty() ? 0 : *std::max_element(values.begin(), values.end());
-}
-
-QString verdict(double value, double target)
-{
-    return value <= target ? QStringLiteral("met") : QStringLiteral("MISSED");
 }
 
 double elapsedMs(const QElapsedTimer &timer)
