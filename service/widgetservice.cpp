@@ -125,9 +125,13 @@ void WidgetService::writeSystemKeys()
     settings->setValue(QStringLiteral("OSVersion"), version);
     settings->setValue(QStringLiteral("OSVersionReadable"), OsVersion::readableName(version));
 
-    const QVariant launches = settings->value(QStringLiteral("LaunchCounter"));
-    settings->setValue(
-        QStringLiteral("LaunchCounter"), launches.isValid() ? launches.toInt() + 1 : 1);
+    countUp(QStringLiteral("LaunchCounter"));
+}
+
+void WidgetService::countUp(const QString &key)
+{
+    const QVariant stored = settings->value(key);
+    settings->setValue(key, stored.isValid() ? stored.toInt() + 1 : 1);
 }
 
 void WidgetService::connectDocuments()

@@ -88,4 +88,6 @@ protected:
 private:
     void writeSystemKeys();
     void connectDocuments();
+    // The stored count plus one, or 1 when the key is missing.
+    void countUp(const QString &key);
 };

@@ -5,7 +5,6 @@
 #include <QJSValue>
 #include <QQuickItem>
 #include <QScreen>
-#include <QSettings>
 
 namespace {
 
@@ -41,12 +40,6 @@ bool place(DraggableQuickView *view, const Placement &placement, bool always)
     return true;
 }
 
-void countOpening(QSettings *settings, const QString &key)
-{
-    const QVariant stored = settings->value(key);
-    settings->setValue(key, stored.isValid() ? stored.toInt() + 1 : 1);
-}
-
 } // namespace
 
 void WidgetService::trayActivated(QSystemTrayIcon::ActivationReason reason)
@@ -62,7 +55,7 @@ void WidgetService::openContact()
 {
     place(contactView, contactPlacement, false);
     contactView->display();
-    countOpening(settings, QStringLiteral("ShowContactViewCounter"));
+    countUp(QStringLiteral("ShowContactViewCounter"));
 }
 
 void WidgetService::closeContact()
@@ -74,7 +67,7 @@ void WidgetService::openList()
 {
     place(listView, listPlacement, false);
     listView->display();
-    countOpening(settings, QStringLiteral("ShowListViewCounter"));
+    countUp(QStringLiteral("ShowListViewCounter"));
 }
 
 void WidgetService::closeList()

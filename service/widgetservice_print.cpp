@@ -6,7 +6,6 @@
 #include <QLocale>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSettings>
 #include <QTextDocument>
 #include <QVector>
 
@@ -104,9 +103,7 @@ void WidgetService::requestPrint(QString title, QVariant list)
         return;
 
     document.print(&printer);
-    const QVariant printed = settings->value(QStringLiteral("PrinterCounter"));
-    settings->setValue(
-        QStringLiteral("PrinterCounter"), printed.isValid() ? printed.toInt() + 1 : 1);
+    countUp(QStringLiteral("PrinterCounter"));
 }
 
 QStringList WidgetService::stepStatusTexts(const QVariantMap &record) const
