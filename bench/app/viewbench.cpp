@@ -89,6 +89,18 @@ std::unique_ptr<QQuickView> openView(const QString &storage, const char *documen
     return view;
 }
 
+// The probe document in a view's engine, on the view's store.
+std::unique_ptr<QObject> openProbe(QQuickView *view, const QString &storage)
+{
+    QQmlComponent component(view->engine());
+    component.setData(QString::fromLatin1(probeDocument).arg(documentRoot).toUtf8(),
+        QUrl::fromLocalFile(storage + QStringLiteral("/Probe.qml")));
+    std::unique_ptr<QObject> probe(component.create());
+    if (!probe)
+        say(component.errorString());
+    return probe;
+}
+
 // The main view, with a search field that has the keyboard focus.
 bool benchSearch(int patients, const QString &storage, const QStringList &names)
 {
@@ -109,14 +121,9 @@ bool benchSearch(int patients, const QString &storage, const QStringList &names)
     QMetaObject::invokeMethod(autocomplete, "focus");
     QObject *model = qvariant_cast<QObject *>(autocomplete->property("model"));
 
-    QQmlComponent probeComponent(view->engine());
-    probeComponent.setData(QString::fromLatin1(probeDocument).arg(documentRoot).toUtf8(),
-        QUrl::fromLocalFile(storage + QStringLiteral("/Probe.qml")));
-    std::unique_ptr<QObject> probe(probeComponent.create());
-    if (!probe) {
-        say(probeComponent.errorString());
+    std::unique_ptr<QObject> probe = openProbe(view.get(), storage);
+    if (!probe)
         return false;
-    }
 
     const int typed = 6;
     QVector<QVector<double>> keystroke(typed), frame(typed), queries(typed), rows(typed);
@@ -212,10 +219,7 @@ bool benchList(int patients, const QString &storage)
         say(QStringLiteral("the list view lacks its tabs or table"));
         return false;
     }
-    QQmlComponent probeComponent(view->engine());
-    probeComponent.setData(QString::fromLatin1(probeDocument).arg(documentRoot).toUtf8(),
-        QUrl::fromLocalFile(storage + QStringLiteral("/Probe.qml")));
-    std::unique_ptr<QObject> probe(probeComponent.create());
+    std::unique_ptr<QObject> probe = openProbe(view.get(), storage);
 
     QVector<double> showAll, showAllFrames, refresh, waiting, query;
     int allRows = 0;
