@@ -47,6 +47,28 @@ var createdFormatColumn = "strftime('%d/%m/%Y', created) AS created_format"
 var waitingCondition = "(notification_date <> '' AND notification_date <= ?)"
 var displayColumns = "*, " + createdFormatColumn + ", " + waitingCondition + " AS waiting"
 
+// What a row read for display holds in place of a NULL, column by column: an
+// empty text, or 0 for a flag.
+var displayDefaults = (function () {
+    var list = []
+    for (var i = 0; i < columns.length; ++i)
+        list.push([columns[i].name, columns[i].type === "tinyint(1)" ? 0 : ""])
+    list.push(["created_format", ""], ["waiting", 0])
+    return list
+})()
+
+// The result models have fixed role types and keep no role for a null value,
+// so their rows take the display defaults in the row itself. Reads the
+// columns by name: a for-in over the local storage's row objects costs more
+// than the model itself.
+function withoutNulls(row) {
+    for (var i = 0; i < displayDefaults.length; ++i) {
+        if (row[displayDefaults[i][0]] === null)
+            row[displayDefaults[i][0]] = displayDefaults[i][1]
+    }
+    return row
+}
+
 function createTableStatement(tableName, ifNotExists) {
     var defs = []
     for (var i = 0; i < columns.length; ++i)

@@ -1,31 +1,18 @@
 // Logic of the list view. Runs in the scope of the list document: it reaches
 // its root, model, checkboxAll and its copy of Bdd.
 
-var flagKeys = ["genderMale", "test", "rdv1", "confirmation", "rdv2", "rdv3", "waiting"]
-
 function init() {
     Bdd.getWaitingNumber(function (row) {
         root.number = row.count
     })
 }
 
-// Columns of a row of the store, read by name: a for-in over the local
-// storage's row objects costs more than the model itself.
-var columnKeys = ["id", "genderMale", "name", "phone", "created", "test", "test_date", "rdv1",
-                  "date1", "confirmation", "confirmation_date", "rdv2", "date2", "rdv3", "date3",
-                  "notification_date", "created_format", "waiting"]
-
-// The table model has fixed role types and keeps no role for a null value,
-// so the store's nulls become empty texts (or 0 for a flag) in the row itself;
-// every reader of the printed rows takes null and empty alike.
+// The printed rows are the table's rows, nulls replaced as well; every reader
+// of them takes null and empty alike.
 function load(rows) {
     for (var i = 0; i < rows.length; ++i) {
-        var row = rows[i]
-        for (var k = 0; k < columnKeys.length; ++k) {
-            if (row[columnKeys[k]] === null)
-                row[columnKeys[k]] = flagKeys.indexOf(columnKeys[k]) >= 0 ? 0 : ""
-        }
-        row.checked = false
+        Bdd.withoutNulls(rows[i])
+        rows[i].checked = false
     }
     // One insertion for the whole table; the rows are unticked already, so
     // only a ticked header box needs a second pass.
