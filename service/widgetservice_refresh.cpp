@@ -16,13 +16,9 @@ namespace {
 
 // A root property as an int; a missing document or a value that is no
 // number counts as 0.
-int readCount(const QQuickItem *root, const char *name, bool *ok)
+int readCount(const QQuickItem *root, const char *name)
 {
-    *ok = false;
-    if (!root)
-        return 0;
-    const int value = root->property(name).toInt(ok);
-    return *ok ? value : 0;
+    return root ? root->property(name).toInt() : 0;
 }
 
 void callRefresh(QQuickItem *root)
@@ -83,14 +79,12 @@ void WidgetService::refreshIcon()
     qDebug() << "Refreshing icon.";
     QIcon icon(QStringLiteral(":/images/tray.png"));
 
-    bool numberOk = false;
-    bool totalOk = false;
-    const int number = readCount(mainRoot(), "number", &numberOk);
-    const int total = readCount(mainRoot(), "total", &totalOk);
+    const int number = readCount(mainRoot(), "number");
+    const int total = readCount(mainRoot(), "total");
     settings->setValue(QStringLiteral("PatientsWaitingCounter"), number);
     settings->setValue(QStringLiteral("PatientsCounter"), total);
 
-    if (numberOk && number > 0) {
+    if (number > 0) {
         qDebug() << "icon" << number;
         icon = QIcon(badged(icon, number));
     } else {
@@ -101,11 +95,10 @@ void WidgetService::refreshIcon()
 
 void WidgetService::notifyWaitingPatients()
 {
-    bool ok = false;
-    const int number = readCount(mainRoot(), "number", &ok);
+    const int number = readCount(mainRoot(), "number");
     // A count unchanged since the last balloon resets the rule, so the same
     // count comes back every second call.
-    if (!ok || number <= 0 || number == lastWaitingCount) {
+    if (number <= 0 || number == lastWaitingCount) {
         lastWaitingCount = 0;
         return;
     }
