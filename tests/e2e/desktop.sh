@@ -52,6 +52,12 @@ shot() {
     screenshot "$screens/$1.png" || fail "no picture of the screen"
 }
 
+# A picture of the screen once the main view's animations have ended.
+main_view_shot() {
+    wait_until 10 screen_settled "$main_area" || fail "the main view never comes to rest"
+    shot "$1"
+}
+
 # Clicks at a point of a window, given relative to its top-left corner.
 click_at() {
     xdotool mousemove $(($1 + $3)) $(($2 + $4)) click "${5:-1}"
@@ -120,8 +126,7 @@ read -r MI MX MY <<< "$(widget_window_sized 275)"
 echo "main view $MI at $MX,$MY"
 [ "$MX" = $((AW - 570)) ] && [ "$MY" = 10 ] || fail "main view at $MX,$MY, not at $((AW - 570)),10"
 main_area="275x420+$MX+$MY"
-wait_until 10 screen_settled "$main_area" || fail "the main view never comes to rest"
-shot 02-main-view
+main_view_shot 02-main-view
 [ "$(count_near "$screens/02-main-view.png" "200x20+$((MX + 40))+$((MY + 50))" "#8192ad" 0.04)" -gt 2000 ] \
     || fail "the main view shows no search bar"
 
@@ -134,15 +139,13 @@ white_text() {
 }
 wait_until 10 white_text || fail "the typed name does not show in the search field"
 rm -f "$screens/typing.png"
-wait_until 10 screen_settled "$main_area" || fail "the main view never comes to rest"
-shot 03-name-typed
+main_view_shot 03-name-typed
 
 step "open a new card from \"Créer la fiche patient\""
 click_at 130 114 "$MX" "$MY"
 wait_until 10 screen_point_is $((MX + 40)) $((MY + 201)) "#68c268" \
     || fail "no green \"Enregistrer\" button on the new card"
-wait_until 10 screen_settled "$main_area" || fail "the main view never comes to rest"
-shot 04-new-card
+main_view_shot 04-new-card
 
 step "Enregistrer"
 click_at 90 214 "$MX" "$MY"
@@ -150,8 +153,7 @@ click_at 90 214 "$MX" "$MY"
 wait_until 10 screen_point_is $((MX + 106)) $((MY + 264)) "#c5c5c5" \
     || fail "no skin-test question after \"Enregistrer\""
 wait_until 10 badge_shown || fail "no badge on the tray icon once the patient is stored"
-wait_until 10 screen_settled "$main_area" || fail "the main view never comes to rest"
-shot 05-saved
+main_view_shot 05-saved
 
 step "\"Non\" to the skin tests"
 click_at 106 264 "$MX" "$MY"
@@ -159,8 +161,7 @@ click_at 106 264 "$MX" "$MY"
 # appointment question opens below it with both boxes empty.
 wait_until 10 screen_point_is $((MX + 106)) $((MY + 324)) "#c5c5c5" \
     || fail "no appointment question after \"Non\""
-wait_until 10 screen_settled "$main_area" || fail "the main view never comes to rest"
-shot 06-answered-no
+main_view_shot 06-answered-no
 [ "$(count_near "$screens/06-answered-no.png" "70x25+$((MX + 200))+$((MY + 225))" "#e12c0d" 0.15)" -ge 10 ] \
     || fail "the skin-test question does not read \"Non\""
 
