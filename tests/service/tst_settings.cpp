@@ -30,17 +30,12 @@ private slots:
     void registerFolderIsTheUsersAlone();
 
 private:
-    static QSettings store()
-    {
-        return QSettings(QStringLiteral("Dravik Orlimo"), QStringLiteral("Quentaro"));
-    }
     static void startService() { WidgetService service(nullptr); }
 };
 
 void TestSettings::init()
 {
-    QSettings own(QStringLiteral("Dravik Orlimo"), QStringLiteral("Quentaro"));
-    own.clear();
+    clearServiceStore();
     QSettings sibling(QStringLiteral("Dravik Pastrel"), QStringLiteral("Quentaro"));
     sibling.clear();
 }
@@ -63,10 +58,10 @@ void TestSettings::firstRunCopiesTheSiblingsIdentifier()
     }
     startService();
 
-    const QVariant stored = store().value(QStringLiteral("Uuid"));
+    const QVariant stored = serviceStore().value(QStringLiteral("Uuid"));
     QCOMPARE(stored.userType(), siblingUuid.userType());
     QCOMPARE(stored, siblingUuid);
-    QCOMPARE(store().value(QStringLiteral("LaunchCounter")).toInt(), 1);
+    QCOMPARE(serviceStore().value(QStringLiteral("LaunchCounter")).toInt(), 1);
 
     // Nothing is ever written to the sibling's store.
     QSettings sibling(QStringLiteral("Dravik Pastrel"), QStringLiteral("Quentaro"));
@@ -76,7 +71,7 @@ void TestSettings::firstRunCopiesTheSiblingsIdentifier()
 void TestSettings::firstRunWithoutSiblingMakesANewIdentifier()
 {
     startService();
-    const QVariant stored = store().value(QStringLiteral("Uuid"));
+    const QVariant stored = serviceStore().value(QStringLiteral("Uuid"));
     QCOMPARE(stored.userType(), qMetaTypeId<QUuid>());
     QVERIFY(!stored.value<QUuid>().isNull());
 }
@@ -84,49 +79,50 @@ void TestSettings::firstRunWithoutSiblingMakesANewIdentifier()
 void TestSettings::laterRunsKeepTheIdentifierAndCount()
 {
     startService();
-    const QVariant first = store().value(QStringLiteral("Uuid"));
+    const QVariant first = serviceStore().value(QStringLiteral("Uuid"));
     {
         // A sibling that appears later is not read any more.
         QSettings sibling(QStringLiteral("Dravik Pastrel"), QStringLiteral("Quentaro"));
         sibling.setValue(QStringLiteral("Uuid"), QUuid::createUuid().toString());
     }
     startService();
-    QCOMPARE(store().value(QStringLiteral("Uuid")), first);
-    QCOMPARE(store().value(QStringLiteral("LaunchCounter")).toInt(), 2);
+    QCOMPARE(serviceStore().value(QStringLiteral("Uuid")), first);
+    QCOMPARE(serviceStore().value(QStringLiteral("LaunchCounter")).toInt(), 2);
     startService();
-    QCOMPARE(store().value(QStringLiteral("LaunchCounter")).toInt(), 3);
+    QCOMPARE(serviceStore().value(QStringLiteral("LaunchCounter")).toInt(), 3);
 }
 
 void TestSettings::removedIdentifierMakesAFirstRunAgain()
 {
     startService();
-    const QVariant first = store().value(QStringLiteral("Uuid"));
-    store().remove(QStringLiteral("Uuid"));
+    const QVariant first = serviceStore().value(QStringLiteral("Uuid"));
+    serviceStore().remove(QStringLiteral("Uuid"));
     const QString siblingUuid = QUuid::createUuid().toString();
     {
         QSettings sibling(QStringLiteral("Dravik Pastrel"), QStringLiteral("Quentaro"));
         sibling.setValue(QStringLiteral("Uuid"), siblingUuid);
     }
     startService();
-    QCOMPARE(store().value(QStringLiteral("Uuid")).toString(), siblingUuid);
-    QVERIFY(store().value(QStringLiteral("Uuid")) != first);
-    QCOMPARE(store().value(QStringLiteral("LaunchCounter")).toInt(), 2);
+    QCOMPARE(serviceStore().value(QStringLiteral("Uuid")).toString(), siblingUuid);
+    QVERIFY(serviceStore().value(QStringLiteral("Uuid")) != first);
+    QCOMPARE(serviceStore().value(QStringLiteral("LaunchCounter")).toInt(), 2);
 }
 
 void TestSettings::launchCounterThatIsNoNumberRestarts()
 {
-    store().setValue(QStringLiteral("LaunchCounter"), QStringLiteral("many"));
+    serviceStore().setValue(QStringLiteral("LaunchCounter"), QStringLiteral("many"));
     startService();
-    QCOMPARE(store().value(QStringLiteral("LaunchCounter")).toInt(), 1);
+    QCOMPARE(serviceStore().value(QStringLiteral("LaunchCounter")).toInt(), 1);
 }
 
 void TestSettings::systemKeys()
 {
-    store().setValue(QStringLiteral("OSVersionReadable"), QStringLiteral("stale"));
+    serviceStore().setValue(QStringLiteral("OSVersionReadable"), QStringLiteral("stale"));
     startService();
-    QCOMPARE(store().value(QStringLiteral("OSType")).toString(), QStringLiteral("Windows"));
-    QCOMPARE(store().value(QStringLiteral("OSVersion")).toInt(), int(QSysInfo::windowsVersion()));
-    QCOMPARE(store().value(QStringLiteral("OSVersionReadable")).toString(),
+    QCOMPARE(serviceStore().value(QStringLiteral("OSType")).toString(), QStringLiteral("Windows"));
+    QCOMPARE(
+        serviceStore().value(QStringLiteral("OSVersion")).toInt(), int(QSysInfo::windowsVersion()));
+    QCOMPARE(serviceStore().value(QStringLiteral("OSVersionReadable")).toString(),
         OsVersion::readableName(QSysInfo::windowsVersion()));
 }
 
