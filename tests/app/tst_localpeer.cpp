@@ -73,6 +73,33 @@ QString hex(const QByteArray &bytes)
     return QString::fromLatin1(bytes.toHex());
 }
 
+// What two peers of one key say when TMPDIR names the given folder: the
+// first and the second asked in turn, the second's hand-over, then the first
+// asked again.
+struct TwoPeers {
+    bool firstIsClient = false;
+    bool secondIsClient = false;
+    bool sent = true;
+    bool firstIsClientAgain = false;
+};
+
+TwoPeers twoPeersIn(const QByteArray &folder, const QString &key)
+{
+    const QByteArray tempPath = qgetenv("TMPDIR");
+    qputenv("TMPDIR", folder);
+    TwoPeers outcome;
+    {
+        LocalPeer first(nullptr, key);
+        LocalPeer second(nullptr, key);
+        outcome.firstIsClient = first.isClient();
+        outcome.secondIsClient = second.isClient();
+        outcome.sent = second.forwardMessage(QStringLiteral("activate"), 1000);
+        outcome.firstIsClientAgain = first.isClient();
+    }
+    qputenv("TMPDIR", tempPath);
+    return outcome;
+}
+
 } // namespace
 
 class TestLocalPeer : public QObject {
@@ -547,23 +574,11 @@ void TestLocalPeer::unusableTemporaryFolderMakesASecondary_data()
 void TestLocalPeer::unusableTemporaryFolderMakesASecondary()
 {
     QFETCH(QByteArray, folder);
-    const QByteArray tempPath = qgetenv("TMPDIR");
     const QStringList here = QDir().entryList(QDir::Files);
-    qputenv("TMPDIR", folder);
-    bool firstIsClient = false;
-    bool secondIsClient = false;
-    bool sent = true;
-    {
-        LocalPeer first(nullptr, key);
-        LocalPeer second(nullptr, key);
-        firstIsClient = first.isClient();
-        secondIsClient = second.isClient();
-        sent = second.forwardMessage(QStringLiteral("activate"), 1000);
-    }
-    qputenv("TMPDIR", tempPath);
-    QVERIFY(firstIsClient);
-    QVERIFY(secondIsClient);
-    QVERIFY(!sent);
+    const TwoPeers peers = twoPeersIn(folder, key);
+    QVERIFY(peers.firstIsClient);
+    QVERIFY(peers.secondIsClient);
+    QVERIFY(!peers.sent);
     QVERIFY(!warnings.isEmpty());
     for (const QString &warning : qAsConst(warnings))
         QCOMPARE(warning, QStringLiteral("LockedFile::lock(): file is not opened"));
@@ -573,25 +588,13 @@ void TestLocalPeer::unusableTemporaryFolderMakesASecondary()
 void TestLocalPeer::primaryThatCannotListenStaysPrimary()
 {
     // The lock file fits in this folder, a socket address does not.
-    const QByteArray tempPath = qgetenv("TMPDIR");
     const QString deep = QDir::tempPath() + QLatin1Char('/') + QString(120, QLatin1Char('d'));
     QVERIFY(QDir().mkpath(deep));
-    qputenv("TMPDIR", QFile::encodeName(deep));
-    bool firstIsClient = true;
-    bool secondIsClient = false;
-    bool sent = true;
-    {
-        LocalPeer first(nullptr, key);
-        LocalPeer second(nullptr, key);
-        firstIsClient = first.isClient();
-        secondIsClient = second.isClient();
-        sent = second.forwardMessage(QStringLiteral("activate"), 1000);
-        QVERIFY(!first.isClient());
-    }
-    qputenv("TMPDIR", tempPath);
-    QVERIFY(!firstIsClient);
-    QVERIFY(secondIsClient);
-    QVERIFY(!sent);
+    const TwoPeers peers = twoPeersIn(QFile::encodeName(deep), key);
+    QVERIFY(!peers.firstIsClient);
+    QVERIFY(peers.secondIsClient);
+    QVERIFY(!peers.sent);
+    QVERIFY(!peers.firstIsClientAgain);
     QCOMPARE(warnings.size(), 1);
     QVERIFY2(warnings.at(0).startsWith(
                  QLatin1String("SingleCoreApplication: listen on local socket failed, ")),
