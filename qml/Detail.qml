@@ -114,7 +114,7 @@ Item {
                 validateHeld = false
                 state = "base"
                 currentId = insertId
-                notification_date = Bdd.formatDate(new Date())
+                notification_date = Bdd.today()
                 needRefresh()
             })
         } else {
