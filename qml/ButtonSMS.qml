@@ -3,12 +3,12 @@ import QtQuick 2.2
 Rectangle {
     id: button
 
-    signal clicked
-
     width: 72
     height: width / 3
     color: "#ffffff"
     radius: 3
+
+    signal clicked
 
     BorderImage {
         anchors.fill: parent

@@ -3,12 +3,12 @@ import QtQuick 2.2
 Rectangle {
     id: root
 
-    signal closeContact
-    signal enableDragging
-
     width: 500
     height: 450
     color: "#00000000"
+
+    signal closeContact
+    signal enableDragging
 
     PopupContainer {
         id: container

@@ -11,6 +11,10 @@ Rectangle {
     property int number: 0
     property var printModel: ({})
 
+    width: 800
+    height: 650
+    color: "#00000000"
+
     signal closeList
     signal openPatient(string id)
     signal enableDragging
@@ -25,10 +29,6 @@ Rectangle {
         else
             Logic.showAll()
     }
-
-    width: 800
-    height: 650
-    color: "#00000000"
 
     Component.onCompleted: {
         Bdd.init(Logic.init)

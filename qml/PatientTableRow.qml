@@ -35,15 +35,15 @@ Rectangle {
     ]
     readonly property real gap: width * 0.015
 
+    width: 798
+    height: 42
+    color: pair ? pairRowColor : rowColor
+
     signal openPatient(string iid)
 
     // The outgoing state always starts from the entry's own, so that every
     // click changes it and is seen.
     onIcheckedChanged: exchecked = ichecked
-
-    width: 798
-    height: 42
-    color: pair ? pairRowColor : rowColor
 
     states: [
         State {

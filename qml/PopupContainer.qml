@@ -7,15 +7,15 @@ Rectangle {
     property string title: "Title"
     property bool noFooterBorder: false
 
-    signal close
-    signal enableDragging
-
     width: 800
     height: 600
     color: "#002457"
     radius: 4
     border.width: 1
     border.color: "#ffffff"
+
+    signal close
+    signal enableDragging
 
     MouseArea {
         id: dragArea

@@ -14,14 +14,14 @@ Rectangle {
     property ExclusiveGroup exclusiveGroup: null
     default property alias prepend: prependSlot.data
 
+    color: normalColor
+
     signal clicked
 
     onExclusiveGroupChanged: {
         if (exclusiveGroup)
             exclusiveGroup.bindCheckable(tab)
     }
-
-    color: normalColor
 
     states: [
         State {
