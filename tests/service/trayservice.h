@@ -2,6 +2,7 @@
 
 #include "service/draggablequickview.h"
 #include "service/widgetservice.h"
+#include "servicestore.h"
 
 #include <QPair>
 #include <QQuickItem>
@@ -62,14 +63,3 @@ protected:
             WidgetService::showBalloon(title, message);
     }
 };
-
-inline QSettings serviceStore()
-{
-    return QSettings(QStringLiteral("Dravik Orlimo"), QStringLiteral("Quentaro"));
-}
-
-inline void clearServiceStore()
-{
-    QSettings store = serviceStore();
-    store.clear();
-}

@@ -2,6 +2,7 @@
 #include "service/autorunentry.h"
 #include "service/draggablequickview.h"
 #include "service/widgetservice.h"
+#include "servicestore.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,11 +26,6 @@ void moveWithLeftButton(QWindow *window, const QPoint &pos)
     QMouseEvent move(QEvent::MouseMove, pos, window->mapToGlobal(pos), Qt::NoButton, Qt::LeftButton,
         Qt::NoModifier);
     QCoreApplication::sendEvent(window, &move);
-}
-
-QSettings store()
-{
-    return QSettings(QStringLiteral("Dravik Orlimo"), QStringLiteral("Quentaro"));
 }
 
 } // namespace
@@ -63,7 +59,7 @@ private:
 
 void TestBridge::init()
 {
-    store().clear();
+    serviceStore().clear();
     service = new ScriptedService;
 }
 
@@ -125,16 +121,16 @@ void TestBridge::mainViewSignalsReachTheService()
 
     emitFrom(service->mainRoot(), "openContact");
     QVERIFY(service->contactView->isVisible());
-    QCOMPARE(store().value(QStringLiteral("ShowContactViewCounter")).toInt(), 1);
+    QCOMPARE(serviceStore().value(QStringLiteral("ShowContactViewCounter")).toInt(), 1);
 
     emitFrom(service->mainRoot(), "openList");
     QVERIFY(service->listView->isVisible());
-    QCOMPARE(store().value(QStringLiteral("ShowListViewCounter")).toInt(), 1);
+    QCOMPARE(serviceStore().value(QStringLiteral("ShowListViewCounter")).toInt(), 1);
 }
 
 void TestBridge::closeAsksToQuit()
 {
-    store().setValue(QStringLiteral("DontAskBeforeQuit"), true);
+    serviceStore().setValue(QStringLiteral("DontAskBeforeQuit"), true);
     QSignalSpy quit(service, SIGNAL(quit()));
     emitFrom(service->mainRoot(), "close");
     QCOMPARE(quit.count(), 1);
@@ -207,11 +203,11 @@ void TestBridge::needRefreshRefreshesFromEitherView_data()
 void TestBridge::needRefreshRefreshesFromEitherView()
 {
     QFETCH(bool, fromList);
-    QVERIFY(!store().contains(QStringLiteral("PatientsCounter")));
+    QVERIFY(!serviceStore().contains(QStringLiteral("PatientsCounter")));
     service->lastRefreshDate = QDate(2030, 1, 1);
     emitFrom(fromList ? service->listRoot() : service->mainRoot(), "needRefresh");
     QCOMPARE(service->lastRefreshDate, service->today);
-    QCOMPARE(store().value(QStringLiteral("PatientsCounter")).toInt(), 0);
+    QCOMPARE(serviceStore().value(QStringLiteral("PatientsCounter")).toInt(), 0);
     QVERIFY(service->balloons.isEmpty());
 }
 
@@ -222,7 +218,7 @@ void TestBridge::readyRunsTheFirstRefresh()
     emitFrom(service->mainRoot(), "ready");
     QCOMPARE(service->balloons,
         QStringList { QStringLiteral("Orlimo|Vous avez 2 patients en attente") });
-    QCOMPARE(store().value(QStringLiteral("PatientsWaitingCounter")).toInt(), 2);
+    QCOMPARE(serviceStore().value(QStringLiteral("PatientsWaitingCounter")).toInt(), 2);
 }
 
 void TestBridge::requestPrintReachesThePrintDialog()

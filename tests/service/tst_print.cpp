@@ -1,4 +1,5 @@
 #include "service/widgetservice.h"
+#include "servicestore.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -38,11 +39,6 @@ protected:
         return accept;
     }
 };
-
-QSettings store()
-{
-    return QSettings(QStringLiteral("Dravik Orlimo"), QStringLiteral("Quentaro"));
-}
 
 QVariantMap record(std::initializer_list<std::pair<QString, QVariant>> values)
 {
@@ -94,7 +90,7 @@ void TestPrint::cleanupTestCase()
 
 void TestPrint::init()
 {
-    store().remove(QStringLiteral("PrinterCounter"));
+    serviceStore().remove(QStringLiteral("PrinterCounter"));
     service->accept = false;
     service->dialogs = 0;
     service->dialogTitle.clear();
@@ -223,7 +219,7 @@ void TestPrint::dialogAndCounter()
     QFETCH(bool, printed);
 
     if (stored.isValid())
-        store().setValue(QStringLiteral("PrinterCounter"), stored);
+        serviceStore().setValue(QStringLiteral("PrinterCounter"), stored);
     service->accept = accept;
 
     service->requestPrint(QStringLiteral("Liste de tous les patients"), list);
@@ -231,7 +227,7 @@ void TestPrint::dialogAndCounter()
     QCOMPARE(service->dialogs, dialogs);
     if (dialogs)
         QCOMPARE(service->dialogTitle, QStringLiteral("Liste de tous les patients"));
-    const QVariant now = store().value(QStringLiteral("PrinterCounter"));
+    const QVariant now = serviceStore().value(QStringLiteral("PrinterCounter"));
     QCOMPARE(now.isValid(), counter.isValid());
     if (counter.isValid())
         QCOMPARE(now.toInt(), counter.toInt());

@@ -2,6 +2,7 @@
 #include "service/autorunentry.h"
 #include "service/draggablequickview.h"
 #include "service/widgetservice.h"
+#include "servicestore.h"
 
 #include <QAction>
 #include <QFile>
@@ -19,11 +20,6 @@ namespace {
 
 const char past[] = "2000-01-01";
 const char future[] = "2999-01-01";
-
-QSettings store()
-{
-    return QSettings(QStringLiteral("Dravik Orlimo"), QStringLiteral("Quentaro"));
-}
 
 QList<QQuickItem *> descendants(QQuickItem *item)
 {
@@ -146,7 +142,7 @@ void TestRoads::initTestCase()
 
 void TestRoads::init()
 {
-    store().clear();
+    serviceStore().clear();
     AutorunEntry().setEnabled(false);
     QVERIFY(QMetaObject::invokeMethod(registry, "clear"));
 }
@@ -187,8 +183,8 @@ void TestRoads::savedCardRefreshesEverythingBeforeTheSaveReturns()
     // The doctor starts once the widget has made its first badge.
     QSignalSpy ready(mainDoc, SIGNAL(ready()));
     QVERIFY(ready.wait(5000));
-    QCOMPARE(store().value(QStringLiteral("PatientsCounter")).toInt(), 1);
-    QCOMPARE(store().value(QStringLiteral("PatientsWaitingCounter")).toInt(), 0);
+    QCOMPARE(serviceStore().value(QStringLiteral("PatientsCounter")).toInt(), 1);
+    QCOMPARE(serviceStore().value(QStringLiteral("PatientsWaitingCounter")).toInt(), 0);
 
     // The doctor types a name in the search and opens a new card bearing it.
     service->show();
@@ -217,8 +213,8 @@ void TestRoads::savedCardRefreshesEverythingBeforeTheSaveReturns()
     QVERIFY(!detail->property("currentId").toString().isEmpty());
     QCOMPARE(mainDoc->property("total").toInt(), 2);
     QCOMPARE(mainDoc->property("number").toInt(), 1);
-    QCOMPARE(store().value(QStringLiteral("PatientsCounter")).toInt(), 2);
-    QCOMPARE(store().value(QStringLiteral("PatientsWaitingCounter")).toInt(), 1);
+    QCOMPARE(serviceStore().value(QStringLiteral("PatientsCounter")).toInt(), 2);
+    QCOMPARE(serviceStore().value(QStringLiteral("PatientsWaitingCounter")).toInt(), 1);
     QVERIFY(iconOf(service->trayIcon) != trayPicture());
     QCOMPARE(listDoc->property("number").toInt(), 1);
     QCOMPARE(namesOf(listDoc->property("printModel")), QStringList { "DUPONT Marie" });
@@ -247,7 +243,7 @@ void TestRoads::savedCardRefreshesEverythingBeforeTheSaveReturns()
     answer("question1", "yesBox");
     QTRY_COMPARE(refreshes.count(), 3);
     QCOMPARE(mainDoc->property("number").toInt(), 0);
-    QCOMPARE(store().value(QStringLiteral("PatientsWaitingCounter")).toInt(), 0);
+    QCOMPARE(serviceStore().value(QStringLiteral("PatientsWaitingCounter")).toInt(), 0);
     QCOMPARE(iconOf(service->trayIcon), trayPicture());
     QTRY_COMPARE(tableNames(listDoc), QStringList {});
 }
@@ -298,8 +294,8 @@ void TestRoads::listDeletionRefreshesAndClosesTheDeletedCard()
     QCOMPARE(registerNames(), QStringLiteral("BERNARD Lucie,") + kept);
     QCOMPARE(mainDoc->property("number").toInt(), 1);
     QCOMPARE(mainDoc->property("total").toInt(), 2);
-    QCOMPARE(store().value(QStringLiteral("PatientsWaitingCounter")).toInt(), 1);
-    QCOMPARE(store().value(QStringLiteral("PatientsCounter")).toInt(), 2);
+    QCOMPARE(serviceStore().value(QStringLiteral("PatientsWaitingCounter")).toInt(), 1);
+    QCOMPARE(serviceStore().value(QStringLiteral("PatientsCounter")).toInt(), 2);
     QTRY_COMPARE(tableNames(listDoc), QStringList { kept });
     QCOMPARE(mainDoc->property("state").toString(),
         closes ? QStringLiteral("close") : QStringLiteral("open"));
@@ -355,7 +351,7 @@ void TestRoads::newDayTickRefreshesBothViews()
     QCOMPARE(mainDoc->property("number").toInt(), 3);
     QCOMPARE(listDoc->property("number").toInt(), 3);
     QCOMPARE(namesOf(listDoc->property("printModel")).size(), 3);
-    QCOMPARE(store().value(QStringLiteral("PatientsWaitingCounter")).toInt(), 3);
+    QCOMPARE(serviceStore().value(QStringLiteral("PatientsWaitingCounter")).toInt(), 3);
     QVERIFY(iconOf(service->trayIcon) != trayPicture());
 
     // The new day's count reaches the balloon at the next tick.
@@ -389,14 +385,14 @@ void TestRoads::startupReadyGivesBadgeAndBalloon()
     start();
     QSignalSpy ready(service->mainRoot(), SIGNAL(ready()));
     QVERIFY(service->balloons.isEmpty());
-    QVERIFY(store().value(QStringLiteral("PatientsWaitingCounter")).isNull());
+    QVERIFY(serviceStore().value(QStringLiteral("PatientsWaitingCounter")).isNull());
     QCOMPARE(iconOf(service->trayIcon), trayPicture());
 
     QVERIFY(ready.wait(5000));
     QVERIFY(sinceLoad.elapsed() >= 2000);
     QCOMPARE(service->balloons, balloons);
-    QCOMPARE(store().value(QStringLiteral("PatientsWaitingCounter")).toInt(), waiting);
-    QCOMPARE(store().value(QStringLiteral("PatientsCounter")).toInt(), waiting + 1);
+    QCOMPARE(serviceStore().value(QStringLiteral("PatientsWaitingCounter")).toInt(), waiting);
+    QCOMPARE(serviceStore().value(QStringLiteral("PatientsCounter")).toInt(), waiting + 1);
     QCOMPARE(iconOf(service->trayIcon) != trayPicture(), waiting > 0);
     QVERIFY(!service->mainView->isVisible());
     QVERIFY(!service->listView->isVisible());
@@ -419,7 +415,7 @@ void TestRoads::autorunEchoComesToRest()
     QFETCH(bool, viaTray);
 
     // Not a first run, so the entry stays as the user left it.
-    store().setValue(
+    serviceStore().setValue(
         QStringLiteral("Uuid"), QStringLiteral("{0e8d6f2a-0000-0000-0000-000000000000}"));
     AutorunEntry().setEnabled(before);
     start();
@@ -478,7 +474,7 @@ void TestRoads::printFromTheList()
         (QStringList { "BERNARD Lucie", "DUPONT Marie", "MARTIN Paul" }));
 
     // A rejected dialog prints nothing and counts nothing.
-    QVERIFY(!store().contains(QStringLiteral("PrinterCounter")));
+    QVERIFY(!serviceStore().contains(QStringLiteral("PrinterCounter")));
 }
 
 QTEST_MAIN(TestRoads)

@@ -1,5 +1,6 @@
 #include "service/deploymentvalues.h"
 #include "service/widgetservice.h"
+#include "servicestore.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -59,11 +60,6 @@ public:
         return networkManager->findChildren<QNetworkReply *>(QString(), Qt::FindDirectChildrenOnly);
     }
 };
-
-QSettings store()
-{
-    return QSettings(QStringLiteral("Dravik Orlimo"), QStringLiteral("Quentaro"));
-}
 
 QVariantMap snapshot(QSettings &settings)
 {
@@ -342,7 +338,7 @@ void TestStatistics::initTestCase()
 
 void TestStatistics::init()
 {
-    store().clear();
+    serviceStore().clear();
     // Unless a test says otherwise, posts go to a local port where nothing
     // listens, never to the outside world.
     pointStatisticsAt(QStringLiteral("127.0.0.1:%1").arg(closedPort()));
@@ -605,7 +601,7 @@ void TestStatistics::realServiceSendsAtConstruction()
     }
 
     // A first start: only what construction wrote has a value.
-    QSettings settings = store();
+    QSettings settings = serviceStore();
     Form form;
     QVERIFY(parseForm(request.body, &form));
     QCOMPARE(namesOf(form), formNames);
@@ -708,7 +704,7 @@ void TestStatistics::patientDataNeverLeaves()
 void TestStatistics::failingPostChangesNothing()
 {
     StatsService service;
-    QSettings settings = store();
+    QSettings settings = serviceStore();
     const QVariantMap stored = snapshot(settings);
     const QByteArray body = service.statisticsBody();
 
