@@ -60,26 +60,25 @@ QByteArray fileStem(const QString &name, bool create)
         + QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex();
 }
 
+// Closes the descriptor without losing the error that made us close it.
+void closeFd(int fd)
+{
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+}
+
 NamedMutex::Handle openFiles(const QByteArray &stem, int handlesFd)
 {
     const int ownerFd = ::open((stem + ".owner").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (ownerFd < 0) {
-        const int error = errno;
-        ::close(handlesFd);
-        errno = error;
+        closeFd(handlesFd);
         return nullptr;
     }
     auto *mutex = new NamedMutex::Mutex;
     mutex->handlesFd = handlesFd;
     mutex->ownerFd = ownerFd;
     return mutex;
-}
-
-void closeFd(int fd)
-{
-    const int error = errno;
-    ::close(fd);
-    errno = error;
 }
 
 } // namespace
@@ -114,11 +113,9 @@ NamedMutex::Handle NamedMutex::create(const QString &name)
     if (!mutex || !fresh)
         return mutex;
     if (::pwrite(mutex->ownerFd, &FreeMark, 1, 0) != 1 || lockFile(handlesFd, LOCK_SH) != 0) {
-        const int error = errno;
-        ::close(mutex->ownerFd);
-        ::close(handlesFd);
+        closeFd(mutex->ownerFd);
+        closeFd(handlesFd);
         delete mutex;
-        errno = error;
         return nullptr;
     }
     return mutex;
