@@ -3,11 +3,8 @@
 #include "app/localpeer.h"
 
 SingleCoreApplication::SingleCoreApplication(int &argc, char **argv)
-    : QCoreApplication(argc, argv)
+    : SingleCoreApplication(QString(), argc, argv)
 {
-    localPeer = new LocalPeer(this, QString());
-    connect(localPeer, SIGNAL(messageReceived(const QString &)), this,
-        SIGNAL(messageReceived(const QString &)));
 }
 
 SingleCoreApplication::SingleCoreApplication(const QString &key, int &argc, char **argv)
