@@ -29,9 +29,9 @@ private:
         const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
     // Waits until the widget started last listens.
     bool waitUntilListening(int timeout = 10000);
-    // Hands a frame to the running widget as a later launch would, and
+    // Hands "activate" to the running widget as a later launch would, and
     // returns its answer.
-    QByteArray handOver(const QByteArray &frame, int timeout = 5000);
+    QByteArray handOver(int timeout = 5000);
     static bool endedWithZero(QProcess *process, int timeout = 15000);
     QStringList visibleWindows(QProcess *process);
 
@@ -107,13 +107,13 @@ bool TestGuard::waitUntilListening(int timeout)
     return false;
 }
 
-QByteArray TestGuard::handOver(const QByteArray &frame, int timeout)
+QByteArray TestGuard::handOver(int timeout)
 {
     QLocalSocket socket;
     socket.connectToServer(serverName);
     if (!socket.waitForConnected(1000))
         return QByteArray();
-    socket.write(frame);
+    socket.write(QByteArray::fromHex("00000008") + "activate");
     if (!socket.waitForBytesWritten(1000) || !socket.waitForReadyRead(timeout))
         return QByteArray();
     return socket.read(3);
@@ -163,14 +163,13 @@ void TestGuard::killedPrimaryIsReplaced()
 {
     QProcess *first = launch({ QStringLiteral("startup") });
     QVERIFY(waitUntilListening());
-    QCOMPARE(handOver(QByteArray::fromHex("00000008") + "activate"), QByteArray("ack"));
+    QCOMPARE(handOver(), QByteArray("ack"));
     first->kill();
     first->waitForFinished();
     QVERIFY(QFileInfo(socketPath).exists());
 
     QProcess *next = launch({ QStringLiteral("startup") });
-    QTRY_COMPARE_WITH_TIMEOUT(
-        handOver(QByteArray::fromHex("00000008") + "activate"), QByteArray("ack"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(handOver(), QByteArray("ack"), 10000);
     QVERIFY(endedWithZero(launch({})));
     QCOMPARE(next->state(), QProcess::Running);
 }
@@ -194,7 +193,7 @@ void TestGuard::thirtyLaunchesAtOnceLeaveOne()
         if (process->state() == QProcess::NotRunning)
             QVERIFY(endedWithZero(process));
     }
-    QCOMPARE(handOver(QByteArray::fromHex("00000008") + "activate"), QByteArray("ack"));
+    QCOMPARE(handOver(), QByteArray("ack"));
 }
 
 void TestGuard::unusableTemporaryFolderMakesEveryLaunchEnd()
@@ -212,7 +211,7 @@ void TestGuard::brokenPeersDoNotStopTheWidget()
 {
     launch({ QStringLiteral("startup") });
     QVERIFY(waitUntilListening());
-    QCOMPARE(handOver(QByteArray::fromHex("00000008") + "activate", 10000), QByteArray("ack"));
+    QCOMPARE(handOver(10000), QByteArray("ack"));
 
     struct Peer {
         const char *what;
@@ -234,7 +233,7 @@ void TestGuard::brokenPeersDoNotStopTheWidget()
         broken.waitForBytesWritten(1000);
         if (peer.close)
             broken.disconnectFromServer();
-        QVERIFY2(handOver(QByteArray::fromHex("00000008") + "activate", 3000) == "ack", peer.what);
+        QVERIFY2(handOver(3000) == "ack", peer.what);
     }
 }
 
