@@ -84,11 +84,7 @@ function tableExists(tx, tableName) {
 }
 
 function existingColumns(tx) {
-    var rs = tx.executeSql("PRAGMA table_info(Patients)")
-    var list = []
-    for (var i = 0; i < rs.rows.length; ++i)
-        list.push(rs.rows.item(i))
-    return list
+    return rowsOf(tx.executeSql("PRAGMA table_info(Patients)"))
 }
 
 // The column definitions of a CREATE TABLE statement, spacing aside.
