@@ -507,14 +507,14 @@ function notificationDateFor(record, current) {
     if (last === "")
         return toText(record.notification_date)
 
-    var flags = { test: "test", rdv1: "rdv1", confirmation: "confirmation", rdv2: "rdv2", rdv3: "rdv3" }
+    // Each step's flag column is named after it; its date column is not.
     var dates = { test: "test_date", rdv1: "date1", confirmation: "confirmation_date",
                   rdv2: "date2", rdv3: "date3" }
-    if (!flags.hasOwnProperty(last))
+    if (!dates.hasOwnProperty(last))
         return formatDate(current)
 
     var answered = !isEmpty(record[dates[last]])
-    var yes = answered && toFlag(record[flags[last]]) === 1
+    var yes = answered && toFlag(record[last]) === 1
     var date
     switch (last) {
     case "test":
