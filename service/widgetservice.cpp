@@ -7,6 +7,7 @@
 #include "platform/privatefolder.h"
 
 #include <QAction>
+#include <QJSValue>
 #include <QMenu>
 #include <QNetworkAccessManager>
 #include <QQmlContext>
@@ -132,6 +133,12 @@ void WidgetService::countUp(const QString &key)
 {
     const QVariant stored = settings->value(key);
     settings->setValue(key, stored.isValid() ? stored.toInt() + 1 : 1);
+}
+
+QVariant WidgetService::plainValue(const QVariant &value)
+{
+    return value.userType() == qMetaTypeId<QJSValue>() ? value.value<QJSValue>().toVariant()
+                                                       : value;
 }
 
 void WidgetService::connectDocuments()

@@ -90,4 +90,8 @@ private:
     void connectDocuments();
     // The stored count plus one, or 1 when the key is missing.
     void countUp(const QString &key);
+    // A value handed over by a document as a script value of that document's
+    // engine, as the plain value it holds: no other engine can read it, and
+    // as a script value even a single object claims to be a list.
+    static QVariant plainValue(const QVariant &value);
 };

@@ -2,7 +2,6 @@
 
 #include "draggablequickview.h"
 
-#include <QJSValue>
 #include <QQuickItem>
 #include <QScreen>
 
@@ -104,10 +103,6 @@ void WidgetService::openPatient(QString iid)
 
 void WidgetService::removedPatients(QVariant list)
 {
-    // The list document's ids arrive as a script value of its own engine,
-    // which the main document's engine cannot read: hand over plain values.
-    if (list.userType() == qMetaTypeId<QJSValue>())
-        list = list.value<QJSValue>().toVariant();
     if (QQuickItem *root = mainRoot())
-        QMetaObject::invokeMethod(root, "removedPatients", Q_ARG(QVariant, list));
+        QMetaObject::invokeMethod(root, "removedPatients", Q_ARG(QVariant, plainValue(list)));
 }

@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QDebug>
-#include <QJSValue>
 #include <QLocale>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -24,13 +23,10 @@ constexpr int firstStepColumn = 3;
 
 void WidgetService::requestPrint(QString title, QVariant list)
 {
-    // The list document's rows arrive wrapped as a script value, which would
-    // convert to a list even when it holds a single object.
-    if (list.userType() == qMetaTypeId<QJSValue>())
-        list = list.value<QJSValue>().toVariant();
-    if (!list.canConvert(QVariant::List))
+    const QVariant rowsValue = plainValue(list);
+    if (!rowsValue.canConvert(QVariant::List))
         return;
-    const QVariantList rows = list.toList();
+    const QVariantList rows = rowsValue.toList();
 
     const QVector<Column> columns {
         { tr("Nom du patient"), tr("Nom du patient") },
