@@ -9,31 +9,13 @@ Item {
 
     Register { id: register }
 
-    TestCase {
+    MainTestCase {
         id: test
         name: "Card"
         when: windowShown
 
-        property var mainComponent: Qt.createComponent("qrc:///qml/main.qml")
         property string martinId
         property string marcId
-
-        function createView() {
-            var view = createTemporaryObject(mainComponent, top);
-            verify(view !== null, mainComponent.errorString());
-            return view;
-        }
-
-        function child(view, objectName) {
-            var found = findChild(view, objectName);
-            verify(found !== null, "no " + objectName);
-            return found;
-        }
-
-        function typeText(text) {
-            for (var i = 0; i < text.length; ++i)
-                keyClick(text.charAt(i));
-        }
 
         function focusInside(item) {
             for (var f = top.Window.activeFocusItem; f; f = f.parent) {

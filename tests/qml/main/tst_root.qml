@@ -9,26 +9,13 @@ Item {
 
     Register { id: register }
 
-    TestCase {
+    MainTestCase {
         id: test
         name: "Root"
         when: windowShown
 
-        property var mainComponent: Qt.createComponent("qrc:///qml/main.qml")
         readonly property var rootSignals: ["hide", "close", "openContact", "openList", "openAbout",
                                             "enableDragging", "needRefresh", "ready", "autorun"]
-
-        function createView() {
-            var view = createTemporaryObject(mainComponent, top);
-            verify(view !== null, mainComponent.errorString());
-            return view;
-        }
-
-        function child(view, objectName) {
-            var found = findChild(view, objectName);
-            verify(found !== null, "no " + objectName);
-            return found;
-        }
 
         // Stands where the service stands: records every root signal in order.
         function receiverFor(view) {

@@ -9,12 +9,10 @@ Item {
 
     Register { id: register }
 
-    TestCase {
+    MainTestCase {
         id: test
         name: "Search"
         when: windowShown
-
-        property var mainComponent: Qt.createComponent("qrc:///qml/main.qml")
 
         readonly property var patients: [
             { name: "MARTIN Paul", male: true },
@@ -26,23 +24,6 @@ Item {
             { name: "Bemama Tom", male: true },
             { name: "Bernard Jean", male: true }
         ]
-
-        function createView() {
-            var view = createTemporaryObject(mainComponent, top);
-            verify(view !== null, mainComponent.errorString());
-            return view;
-        }
-
-        function child(view, objectName) {
-            var found = findChild(view, objectName);
-            verify(found !== null, "no " + objectName);
-            return found;
-        }
-
-        function typeText(text) {
-            for (var i = 0; i < text.length; ++i)
-                keyClick(text.charAt(i));
-        }
 
         function shownNames(view) {
             var model = child(view, "autocomplete").model;
