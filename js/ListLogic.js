@@ -53,10 +53,10 @@ function checkIt(index, state) {
     model.setProperty(index, "checked", state)
 }
 
-// Status cells of the table. A date is set when neither empty nor null; a
-// flag reads yes only when it is exactly 1.
+// Status cells of the table. A date is set when the store does not take it
+// for empty; a flag reads yes only when it is exactly 1.
 function isSet(date) {
-    return date !== null && date !== undefined && date !== ""
+    return !Bdd.isEmpty(date)
 }
 
 function isYes(flag) {
