@@ -11,6 +11,8 @@
 #include <QRegExp>
 #include <QThread>
 
+#include <cerrno>
+
 namespace {
 
 // Shared by every peer of the process; resolved again while it is null.
@@ -39,17 +41,27 @@ LocalPeer::LocalPeer(QObject *parent, const QString &key)
 {
     if (!sessionIdFunction)
         sessionIdFunction = Session::resolveIdFunction();
+    // Never the shared temporary folder: another account could plant the
+    // lock file or the socket there and keep the widget from starting.
+    const PrivateFolder::Place folder = PrivateFolder::temporary();
     const Names names
         = deriveNames(key, key.isEmpty() ? QCoreApplication::applicationFilePath() : QString(),
-            sessionIdFunction, QDir::tempPath());
+            sessionIdFunction, folder.fault == PrivateFolder::NoFault ? folder.path : QString());
     peerKey = names.peerKey;
-    serverName = names.serverName;
+    serverPath = names.serverPath;
 
     localServer = new QLocalServer(this);
 
     instanceLock.setFileName(names.lockFilePath);
-    if (!names.lockFilePath.isEmpty())
-        instanceLock.open(QIODevice::ReadWrite);
+    if (folder.fault != PrivateFolder::NoFault) {
+        failure = GuardFailure(GuardFailure::Folder, folder.path, folder.fault, folder.error);
+    } else if (!instanceLock.open(QIODevice::ReadWrite)) {
+        const int error = errno;
+        const PrivateFolder::Fault fault
+            = PrivateFolder::check(names.lockFilePath, PrivateFolder::File);
+        failure = GuardFailure(GuardFailure::LockFile, names.lockFilePath,
+            fault == PrivateFolder::NoFault ? PrivateFolder::Unreachable : fault, error);
+    }
 }
 
 LocalPeer::~LocalPeer()
@@ -61,7 +73,7 @@ LocalPeer::~LocalPeer()
 }
 
 LocalPeer::Names LocalPeer::deriveNames(const QString &key, const QString &applicationFilePath,
-    Session::IdFunction sessionId, const QString &tempPath)
+    Session::IdFunction sessionId, const QString &folder)
 {
     Names names;
     QString prefix = key;
@@ -82,18 +94,24 @@ LocalPeer::Names LocalPeer::deriveNames(const QString &key, const QString &appli
         sessionId(&session);
         names.serverName += QLatin1Char('-') + QString::number(session, 16);
     }
-    // Qt gives no temporary folder when TMPDIR names none that exists; a lock
-    // file in the current folder would split the instances by where they
-    // were started, so there is no lock file and every launch is secondary.
-    if (!tempPath.isEmpty())
-        names.lockFilePath = QDir(tempPath).absolutePath() + QLatin1Char('/') + names.serverName
-            + QLatin1String("-lockfile");
+    // A relative name would put the socket in the shared temporary folder,
+    // and a relative lock file would split the instances by where they were
+    // started: without a folder there is neither.
+    if (!folder.isEmpty()) {
+        names.serverPath = QDir(folder).absolutePath() + QLatin1Char('/') + names.serverName;
+        names.lockFilePath = names.serverPath + QLatin1String("-lockfile");
+    }
     return names;
 }
 
 QString LocalPeer::instanceKey() const
 {
     return peerKey;
+}
+
+GuardFailure LocalPeer::guardFailure() const
+{
+    return failure;
 }
 
 bool LocalPeer::isClient()
@@ -105,9 +123,9 @@ bool LocalPeer::isClient()
 
     // With the lock ours no other primary instance exists, so a socket left
     // behind by one that was killed is stale and would make listen fail.
-    QLocalServer::removeServer(serverName);
+    QLocalServer::removeServer(serverPath);
     localServer->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!localServer->listen(serverName))
+    if (!localServer->listen(serverPath))
         qWarning("SingleCoreApplication: listen on local socket failed, %s",
             localServer->errorString().toLocal8Bit().constData());
     connect(localServer, SIGNAL(newConnection()), this, SLOT(receiveConnection()));
@@ -122,7 +140,7 @@ bool LocalPeer::forwardMessage(const QString &message, int timeout)
     QLocalSocket socket;
     bool connected = false;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        socket.connectToServer(serverName, QIODevice::ReadWrite);
+        socket.connectToServer(serverPath, QIODevice::ReadWrite);
         connected = socket.waitForConnected(timeout / 2);
         if (connected || attempt == 1)
             break;

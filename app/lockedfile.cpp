@@ -1,8 +1,13 @@
 #include "lockedfile.h"
 
+#include "platform/privatefolder.h"
+
 #include <QFileInfo>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace LocalPeerPrivate {
 
@@ -34,7 +39,37 @@ bool LockedFile::open(OpenMode mode)
         qWarning("LockedFile::open(): Truncate mode not allowed.");
         return false;
     }
-    return QFile::open(mode);
+    // The file may sit where others can plant names: a link is not followed,
+    // a planted pipe cannot hold the open up, and only a regular file of our
+    // own is taken.
+    int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    if ((mode & QIODevice::ReadWrite) == QIODevice::ReadWrite)
+        flags |= O_RDWR;
+    else if (mode & QIODevice::WriteOnly)
+        flags |= O_WRONLY;
+    else
+        flags |= O_RDONLY;
+    if (mode & QIODevice::Append)
+        flags |= O_APPEND;
+    if ((mode & QIODevice::WriteOnly) && !(mode & QIODevice::ExistingOnly))
+        flags |= O_CREAT;
+    if (mode & QIODevice::NewOnly)
+        flags |= O_CREAT | O_EXCL;
+    const int fd = ::open(QFile::encodeName(fileName()).constData(), flags, 0600);
+    int error = fd < 0 ? errno : 0;
+    struct stat info;
+    if (fd >= 0 && ::fstat(fd, &info) != 0)
+        error = errno;
+    else if (fd >= 0 && PrivateFolder::check(info, PrivateFolder::File) != PrivateFolder::NoFault)
+        error = S_ISREG(info.st_mode) ? EPERM : EINVAL;
+    if (error != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        setErrorString(qt_error_string(error));
+        errno = error;
+        return false;
+    }
+    return QFile::open(fd, mode, QFileDevice::AutoCloseHandle);
 }
 
 bool LockedFile::hasLock() const

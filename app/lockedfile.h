@@ -19,6 +19,9 @@ public:
     explicit LockedFile(const QString &name);
     ~LockedFile() override;
 
+    // Refuses Truncate. Opens without following a symbolic link and only a
+    // regular file of the current user's (errno EPERM for another user's,
+    // EINVAL for any other kind).
     bool open(OpenMode mode) override;
 
     bool lock(LockMode mode, bool block = true);

@@ -1,3 +1,4 @@
+#include "app/scenegraphchoice.h"
 #include "app/singleapplication.h"
 #include "app/startupargument.h"
 #include "service/draggablequickview.h"
@@ -6,6 +7,12 @@
 int main(int argc, char **argv)
 {
     SingleApplication app(argc, argv, true);
+    // A launch that cannot guard would hand over to nobody and end unseen.
+    const GuardFailure guardFailure = app.guardFailure();
+    if (guardFailure.isFailure()) {
+        guardFailure.tell();
+        return 1;
+    }
     if (app.otherInstanceRunning()) {
         // The running instance shows its main view whatever the answer.
         app.sendMessage(QStringLiteral("activate"), 5000);
@@ -17,6 +24,7 @@ int main(int argc, char **argv)
 
     const bool showAtStart = StartupArgument::showsMainView(QCoreApplication::arguments());
 
+    SceneGraphChoice::choose();
     WidgetService service(nullptr);
     if (showAtStart)
         service.show();

@@ -37,6 +37,11 @@ QString SingleApplication::instanceKey() const
     return localPeer->instanceKey();
 }
 
+GuardFailure SingleApplication::guardFailure() const
+{
+    return localPeer->guardFailure();
+}
+
 void SingleApplication::setRaiseTarget(QWindow *window, bool raiseOnMessage)
 {
     targetWindow = window;

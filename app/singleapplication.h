@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/guardfailure.h"
+
 #include <QApplication>
 
 class LocalPeer;
@@ -16,6 +18,8 @@ public:
 
     bool otherInstanceRunning();
     QString instanceKey() const;
+    // Why this launch cannot take part in the guard, if it cannot.
+    GuardFailure guardFailure() const;
 
     // With raiseOnMessage, every message received also emits
     // activateWindow(); without, every such connection is removed again.

@@ -29,3 +29,8 @@ QString SingleCoreApplication::instanceKey() const
 {
     return localPeer->instanceKey();
 }
+
+GuardFailure SingleCoreApplication::guardFailure() const
+{
+    return localPeer->guardFailure();
+}

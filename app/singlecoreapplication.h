@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/guardfailure.h"
+
 #include <QCoreApplication>
 
 class LocalPeer;
@@ -15,6 +17,8 @@ public:
 
     bool otherInstanceRunning();
     QString instanceKey() const;
+    // Why this launch cannot take part in the guard, if it cannot.
+    GuardFailure guardFailure() const;
 
 public slots:
     bool sendMessage(const QString &message, int timeout = 5000);

@@ -1,8 +1,9 @@
 #include "namedmutex.h"
 
+#include "platform/privatefolder.h"
+
 #include <QCryptographicHash>
 #include <QFile>
-#include <QStandardPaths>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -34,14 +35,12 @@ int lockFile(int fd, int operation)
 // hold or fake our mutexes.
 bool checkPrivate(const QByteArray &path)
 {
-    struct stat info;
-    if (::lstat(path.constData(), &info) != 0)
-        return false;
-    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & 077) != 0) {
+    const PrivateFolder::Fault fault = PrivateFolder::check(QFile::decodeName(path), PrivateFolder::Folder);
+    if (fault == PrivateFolder::NoFault)
+        return true;
+    if (fault != PrivateFolder::Unreachable)
         errno = EACCES;
-        return false;
-    }
-    return true;
+    return false;
 }
 
 // The common part of the two file names of a mutex, or empty (errno set).
@@ -85,10 +84,10 @@ NamedMutex::Handle openFiles(const QByteArray &stem, int handlesFd)
 
 QString NamedMutex::directory()
 {
-    // Looked up once: without XDG_RUNTIME_DIR, Qt warns at every look-up.
     static const QString folder = [] {
-        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-        return runtime.isEmpty() ? QString() : runtime + QLatin1String("/namedmutex");
+        const PrivateFolder::Place place = PrivateFolder::temporary();
+        return place.fault == PrivateFolder::NoFault ? place.path + QLatin1String("/namedmutex")
+                                                     : QString();
     }();
     return folder;
 }

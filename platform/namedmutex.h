@@ -10,9 +10,9 @@
 //   it again, and must release it as often);
 // - when the owning process ends, the next waiter takes it over as abandoned;
 // - the mutexes of one user are invisible to every other user.
-// Each mutex is a pair of files in a private folder of the user's runtime
-// location, named by a hash of the mutex name: a lock on the handle's own open
-// "owner" file gives ownership, and a shared lock on the "handles" file says
+// Each mutex is a pair of files in a folder of the user's private temporary
+// folder (PrivateFolder::temporary), named by a hash of the mutex name: a
+// lock on the handle's own open "owner" file gives ownership, and a shared lock on the "handles" file says
 // that a handle is open.
 // Failures give a null handle or Failed and leave the cause in errno; a mutex
 // that does not exist leaves ENOENT there.
@@ -42,7 +42,7 @@ bool release(Handle mutex);
 void close(Handle mutex);
 
 // The private folder that holds the files; empty when the user has no
-// runtime location.
+// private temporary folder.
 QString directory();
 
 } // namespace NamedMutex
