@@ -43,33 +43,45 @@ bool LockedFile::open(OpenMode mode)
     // a planted pipe cannot hold the open up, and only a regular file of our
     // own is taken.
     int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
-    if ((mode & QIODevice::ReadWrite) == QIODevice::ReadWrite)
-        flags |= O_RDWR;
-    else if (mode & QIODevice::WriteOnly)
-        flags |= O_WRONLY;
-    else
-        flags |= O_RDONLY;
-    if (mode & QIODevice::Append)
-        flags |= O_APPEND;
+    flags |= (mode & QIODevice::WriteOnly) ? O_RDWR : O_RDONLY;
     if ((mode & QIODevice::WriteOnly) && !(mode & QIODevice::ExistingOnly))
         flags |= O_CREAT;
     if (mode & QIODevice::NewOnly)
         flags |= O_CREAT | O_EXCL;
     const int fd = ::open(QFile::encodeName(fileName()).constData(), flags, 0600);
-    int error = fd < 0 ? errno : 0;
-    struct stat info;
-    if (fd >= 0 && ::fstat(fd, &info) != 0)
-        error = errno;
-    else if (fd >= 0 && PrivateFolder::check(info, PrivateFolder::File) != PrivateFolder::NoFault)
-        error = S_ISREG(info.st_mode) ? EPERM : EINVAL;
-    if (error != 0) {
-        if (fd >= 0)
-            ::close(fd);
-        setErrorString(qt_error_string(error));
-        errno = error;
-        return false;
+    if (fd < 0)
+        return refuse(errno);
+    struct stat own;
+    if (::fstat(fd, &own) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return refuse(error);
     }
-    return QFile::open(fd, mode, QFileDevice::AutoCloseHandle);
+    if (PrivateFolder::check(own, PrivateFolder::File) != PrivateFolder::NoFault) {
+        ::close(fd);
+        return refuse(S_ISREG(own.st_mode) ? EPERM : EINVAL);
+    }
+    // QFile opens the path again, to keep its name; it must meet the very
+    // file checked, and it never creates one, so a link put in its place
+    // meanwhile can neither make its target nor pass.
+    const bool opened
+        = QFile::open((mode & ~QIODevice::NewOnly) | QIODevice::ExistingOnly);
+    struct stat reopened;
+    const bool same = opened && ::fstat(handle(), &reopened) == 0
+        && reopened.st_dev == own.st_dev && reopened.st_ino == own.st_ino;
+    ::close(fd);
+    if (opened && !same) {
+        QFile::close();
+        return refuse(EPERM);
+    }
+    return opened;
+}
+
+bool LockedFile::refuse(int error)
+{
+    setErrorString(qt_error_string(error));
+    errno = error;
+    return false;
 }
 
 bool LockedFile::hasLock() const

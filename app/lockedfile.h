@@ -30,6 +30,9 @@ public:
     LockMode currentLockMode() const;
 
 private:
+    // Leaves the file closed with the system's cause in errno and the error
+    // string.
+    bool refuse(int error);
     NamedMutex::Handle mutexHandle(int index, bool create);
     bool waitForMutex(NamedMutex::Handle mutex, bool block);
 

@@ -69,17 +69,18 @@ PrivateFolder::Place PrivateFolder::temporary()
         own.path = QDir::tempPath();
         return own;
 #else
-        // Without XDG_RUNTIME_DIR Qt would make and re-permission a folder of
-        // a guessable name in the shared temporary folder, following a link
-        // that someone else put there: we make our own instead.
-        const QString runtime = qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")
-            ? QString()
+        // Qt checks the runtime folder, and without a good one falls back to
+        // a folder of its own in the temporary folder; with no temporary
+        // folder that would be one at the root of the file system.
+        const QString qtTempPath = QDir::tempPath();
+        const QString runtime = qtTempPath.isEmpty()
+            ? QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"))
             : QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
         // Qt gives no temporary folder when TMPDIR names one that does not
         // exist; the folder of our own is then reported missing there.
-        QString tempPath = QDir::tempPath();
-        if (tempPath.isEmpty())
-            tempPath = QDir::cleanPath(QFile::decodeName(qgetenv("TMPDIR")));
+        const QString tempPath = qtTempPath.isEmpty()
+            ? QDir::cleanPath(QFile::decodeName(qgetenv("TMPDIR")))
+            : qtTempPath;
         return temporaryIn(runtime, tempPath);
 #endif
     }();

@@ -12,7 +12,8 @@
 //       a SingleCoreApplication with that key ("-" for the default one): says
 //       "primary <instance key>", then "received <message>" for every message
 //       until stdin closes, or
-//       "secondary" and "sent <0|1>" after handing the message over.
+//       "secondary" and "sent <0|1>" after handing the message over, or
+//       "cannot guard <text>" and exits with 1.
 //   guardhelper raw <server> <hex bytes> wait|close|stall
 //       connects, writes the bytes, then waits for the answer and prints
 //       "reply <hex>" (up to three bytes, as the program reads), or closes at once, or stays
@@ -108,6 +109,10 @@ int runCore(int &argc, char **argv)
     std::unique_ptr<SingleCoreApplication> app(key == QLatin1String("-")
             ? new SingleCoreApplication(argc, argv)
             : new SingleCoreApplication(key, argc, argv));
+    if (app->guardFailure().isFailure()) {
+        say(QLatin1String("cannot guard ") + app->guardFailure().text());
+        return 1;
+    }
     if (app->otherInstanceRunning()) {
         say(QStringLiteral("secondary"));
         say(QStringLiteral("sent ") + QString::number(app->sendMessage(message, 5000)));

@@ -8,10 +8,12 @@
 // One guardhelper process, driven line by line.
 class GuardHelperProcess : public QProcess {
 public:
-    explicit GuardHelperProcess(const QStringList &arguments)
+    explicit GuardHelperProcess(const QStringList &arguments,
+        const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
     {
         setProgram(QStringLiteral(GUARDHELPER_PATH));
         setArguments(arguments);
+        setProcessEnvironment(environment);
         start();
         waitForStarted();
     }

@@ -1,6 +1,7 @@
 #include "app/framereader.h"
 #include "app/localpeer.h"
 #include "guardhelperprocess.h"
+#include "platform/privatefolder.h"
 
 #include <QDir>
 #include <QLocalServer>
@@ -10,7 +11,9 @@
 #include <QtTest>
 
 #include <memory>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using LocalPeerPrivate::FrameReader;
 
@@ -73,31 +76,16 @@ QString hex(const QByteArray &bytes)
     return QString::fromLatin1(bytes.toHex());
 }
 
-// What two peers of one key say when TMPDIR names the given folder: the
-// first and the second asked in turn, the second's hand-over, then the first
-// asked again.
-struct TwoPeers {
-    bool firstIsClient = false;
-    bool secondIsClient = false;
-    bool sent = true;
-    bool firstIsClientAgain = false;
-};
-
-TwoPeers twoPeersIn(const QByteArray &folder, const QString &key)
+// Takes the folder to be the one where the guard's files go, as the guard
+// itself finds it.
+QString privateFolder()
 {
-    const QByteArray tempPath = qgetenv("TMPDIR");
-    qputenv("TMPDIR", folder);
-    TwoPeers outcome;
-    {
-        LocalPeer first(nullptr, key);
-        LocalPeer second(nullptr, key);
-        outcome.firstIsClient = first.isClient();
-        outcome.secondIsClient = second.isClient();
-        outcome.sent = second.forwardMessage(QStringLiteral("activate"), 1000);
-        outcome.firstIsClientAgain = first.isClient();
-    }
-    qputenv("TMPDIR", tempPath);
-    return outcome;
+    return PrivateFolder::temporary().path;
+}
+
+QString ownFolderName()
+{
+    return QStringLiteral("DravikOrlimo-%1").arg(::geteuid());
 }
 
 } // namespace
@@ -122,22 +110,22 @@ private slots:
     void serverGoesBeforeTheLock();
     void killedPrimaryIsReplaced();
     void secondaryWhosePrimaryEndsBecomesPrimary();
-    void unusableTemporaryFolderMakesASecondary_data();
-    void unusableTemporaryFolderMakesASecondary();
+    void launchThatCannotGuardSaysWhy_data();
+    void launchThatCannotGuardSaysWhy();
+    void lockFileThatCannotBeOpenedMakesASecondary();
     void primaryThatCannotListenStaysPrimary();
 
 private:
     LocalPeer::Names namesOf(const QString &key) const
     {
         return LocalPeer::deriveNames(
-            key, QString(), Session::resolveIdFunction(), QDir::tempPath());
+            key, QString(), Session::resolveIdFunction(), privateFolder());
     }
     QString key;
 };
 
 void TestLocalPeer::nameWithoutSessionFunction()
 {
-    const QString tempPath = QDir::tempPath();
     Session::setResolver(&noSessionFunction);
     {
         LocalPeer peer(nullptr, QStringLiteral("123456789"));
@@ -151,7 +139,7 @@ void TestLocalPeer::nameWithoutSessionFunction()
     QVERIFY(Session::currentSessionId(&session));
 
     QStringList files
-        = QDir(tempPath).entryList({ QStringLiteral("singleinstance-*") }, QDir::Files);
+        = QDir(privateFolder()).entryList({ QStringLiteral("singleinstance-*") }, QDir::Files);
     files.sort();
     QCOMPARE(files,
         QStringList({ QStringLiteral("singleinstance--906e-%1-lockfile").arg(session, 0, 16),
@@ -175,7 +163,7 @@ void TestLocalPeer::names_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("applicationFilePath");
     QTest::addColumn<void *>("session");
-    QTest::addColumn<QString>("tempPath");
+    QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("peerKey");
     QTest::addColumn<QString>("serverName");
     QTest::addColumn<QString>("lockFilePath");
@@ -228,7 +216,7 @@ void TestLocalPeer::names_data()
         << zeroKey << QString() << (void *)nullptr << QStringLiteral("/tmp") << zeroKey
         << QStringLiteral("singleinstance-k-0")
         << QStringLiteral("/tmp/singleinstance-k-0-lockfile");
-    QTest::newRow("no temporary folder")
+    QTest::newRow("no folder")
         << QStringLiteral("123456789") << QString() << (void *)nullptr << QString()
         << QStringLiteral("123456789") << QStringLiteral("singleinstance--906e") << QString();
     QTest::newRow("given key kept as it is, letters of the whole key")
@@ -244,17 +232,23 @@ void TestLocalPeer::names()
     QFETCH(QString, key);
     QFETCH(QString, applicationFilePath);
     QFETCH(void *, session);
-    QFETCH(QString, tempPath);
+    QFETCH(QString, folder);
     QFETCH(QString, peerKey);
     QFETCH(QString, serverName);
     QFETCH(QString, lockFilePath);
     QCOMPARE(x25("123456789"), quint16(0x906e));
 
     const LocalPeer::Names names = LocalPeer::deriveNames(
-        key, applicationFilePath, reinterpret_cast<Session::IdFunction>(session), tempPath);
+        key, applicationFilePath, reinterpret_cast<Session::IdFunction>(session), folder);
     QCOMPARE(names.peerKey, peerKey);
     QCOMPARE(names.serverName, serverName);
     QCOMPARE(names.lockFilePath, lockFilePath);
+    // Both ends reach the socket by its full path, beside the lock file: a
+    // bare name would put it in the shared temporary folder.
+    if (lockFilePath.isEmpty())
+        QCOMPARE(names.serverPath, QString());
+    else
+        QCOMPARE(names.serverPath + QLatin1String("-lockfile"), lockFilePath);
 }
 
 void TestLocalPeer::frameReader_data()
@@ -369,7 +363,7 @@ void TestLocalPeer::senderWritesOneFrameAndWantsAck()
     QSemaphore listens;
     std::unique_ptr<QThread> server(QThread::create([&] {
         QLocalServer server;
-        server.listen(names.serverName);
+        server.listen(names.serverPath);
         listens.release();
         if (!server.waitForNewConnection(5000))
             return;
@@ -449,7 +443,7 @@ void TestLocalPeer::receiver()
         connect(&peer, &LocalPeer::messageReceived, this,
             [&] { senderGone = sender->waitForFinished(2000); });
     sender.reset(new GuardHelperProcess(
-        { QStringLiteral("raw"), namesOf(key).serverName, hex(bytes), after }));
+        { QStringLiteral("raw"), namesOf(key).serverPath, hex(bytes), after }));
     QCOMPARE(sender->nextLine(), QStringLiteral("written"));
     if (after == QLatin1String("wait"))
         QCOMPARE(sender->nextLine(), (QStringLiteral("reply ") + hex(reply.toLatin1())).trimmed());
@@ -487,10 +481,7 @@ void TestLocalPeer::primaryDecidesOnceAndSendsNothing()
 
         // The socket is for this user alone.
         struct stat info;
-        QCOMPARE(::stat(QFile::encodeName(QDir::tempPath() + QLatin1Char('/') + names.serverName)
-                            .constData(),
-                     &info),
-            0);
+        QCOMPARE(::stat(QFile::encodeName(names.serverPath).constData(), &info), 0);
         QVERIFY(S_ISSOCK(info.st_mode));
         QCOMPARE(info.st_mode & 077, mode_t(0));
 
@@ -526,7 +517,7 @@ void TestLocalPeer::serverGoesBeforeTheLock()
 
 void TestLocalPeer::killedPrimaryIsReplaced()
 {
-    const QString socketPath = QDir::tempPath() + QLatin1Char('/') + namesOf(key).serverName;
+    const QString socketPath = namesOf(key).serverPath;
     GuardHelperProcess first({ QStringLiteral("core"), key, QString() });
     QCOMPARE(first.nextLine(), QStringLiteral("primary ") + key);
     first.killHard();
@@ -562,43 +553,178 @@ void TestLocalPeer::secondaryWhosePrimaryEndsBecomesPrimary()
     QCOMPARE(received.at(0).at(0).toString(), QStringLiteral("found"));
 }
 
-void TestLocalPeer::unusableTemporaryFolderMakesASecondary_data()
+void TestLocalPeer::launchThatCannotGuardSaysWhy_data()
 {
-    QTest::addColumn<QByteArray>("folder");
-    // Not even root may create a file there.
-    QTest::newRow("unwritable") << QByteArray("/proc");
-    // Qt then has no temporary folder at all.
-    QTest::newRow("missing") << QByteArray("/nonexistent/tmp");
+    QTest::addColumn<QString>("runtime");
+    QTest::addColumn<QString>("temporary");
+    QTest::addColumn<QString>("plant");
+    QTest::addColumn<QString>("faulty");
+    QTest::addColumn<QString>("cause");
+
+    // Paths are in the scratch folder unless absolute; "lock" stands for the
+    // lock file in the runtime folder, "own" for our folder in the temporary
+    // one. No runtime folder means that XDG_RUNTIME_DIR is not set.
+    const QString own = QStringLiteral("tmp/") + ownFolderName();
+    // Not even root may create a file in /proc.
+    QTest::newRow("no runtime folder, unwritable temporary folder")
+        << QString() << "/proc" << QString() << QStringLiteral("/proc/") + ownFolderName()
+        << "Le dossier « %1 », qui lui sert à ne s'ouvrir qu'une fois, ne peut être ni créé ni "
+           "ouvert (";
+    QTest::newRow("no runtime folder, missing temporary folder")
+        << QString() << "missing" << QString() << QStringLiteral("missing/") + ownFolderName()
+        << "ne peut être ni créé ni ouvert (le dossier qui le contient n'existe pas)";
+    // Qt refuses a runtime folder of another account, we refuse a link.
+    QTest::newRow("runtime folder of another account, own folder open to others")
+        << "foreign" << "tmp" << "own open to others" << own << "est ouvert à d'autres comptes";
+    QTest::newRow("runtime folder is a link, own folder is a file")
+        << "link" << "tmp" << "own file" << own << "n'est pas un dossier";
+    QTest::newRow("own folder of another account")
+        << QString() << "tmp" << "own of another account" << own << "appartient à un autre compte";
+    QTest::newRow("own folder is a link to a private folder")
+        << QString() << "tmp" << "own link" << own << "est un lien symbolique";
+    QTest::newRow("own folder is a file")
+        << QString() << "tmp" << "own file" << own << "n'est pas un dossier";
+    QTest::newRow("lock file is a link to nothing")
+        << "run" << "tmp" << "lock link to nothing" << "lock"
+        << "Le fichier de verrou « %1 », qui lui sert à ne s'ouvrir qu'une fois, est un lien "
+           "symbolique.";
+    QTest::newRow("lock file is a link to a file")
+        << "run" << "tmp" << "lock link to a file" << "lock" << "est un lien symbolique";
+    QTest::newRow("lock file is a folder")
+        << "run" << "tmp" << "lock folder" << "lock" << "n'est pas un fichier ordinaire";
+    QTest::newRow("lock file is a pipe")
+        << "run" << "tmp" << "lock pipe" << "lock" << "n'est pas un fichier ordinaire";
+    QTest::newRow("lock file of another account")
+        << "run" << "tmp" << "lock of another account" << "lock" << "appartient à un autre compte";
 }
 
-void TestLocalPeer::unusableTemporaryFolderMakesASecondary()
+void TestLocalPeer::launchThatCannotGuardSaysWhy()
 {
-    QFETCH(QByteArray, folder);
-    const QStringList here = QDir().entryList(QDir::Files);
-    const TwoPeers peers = twoPeersIn(folder, key);
-    QVERIFY(peers.firstIsClient);
-    QVERIFY(peers.secondIsClient);
-    QVERIFY(!peers.sent);
+    QFETCH(QString, runtime);
+    QFETCH(QString, temporary);
+    QFETCH(QString, plant);
+    QFETCH(QString, faulty);
+    QFETCH(QString, cause);
+
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    auto at = [&](const QString &path) {
+        return QDir::isAbsolutePath(path) ? path : scratch.filePath(path);
+    };
+    const QByteArray target = QFile::encodeName(scratch.filePath(QStringLiteral("target")));
+    QVERIFY(QDir().mkpath(at(QStringLiteral("tmp"))));
+    for (const QString &folder : { QStringLiteral("run"), QStringLiteral("foreign") }) {
+        QVERIFY(QDir().mkpath(at(folder)));
+        QCOMPARE(::chmod(QFile::encodeName(at(folder)).constData(), 0700), 0);
+    }
+    QCOMPARE(::chown(QFile::encodeName(at(QStringLiteral("foreign"))).constData(), 65534, 65534), 0);
+    QCOMPARE(::symlink("run", QFile::encodeName(at(QStringLiteral("link"))).constData()), 0);
+    // Qt's own fallback for a missing or refused runtime folder, refused too.
+    QVERIFY(QFile(at(QStringLiteral("tmp/runtime-") + QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name)))
+                .open(QIODevice::WriteOnly));
+
+    const QString lockPath = LocalPeer::deriveNames(key, QString(), Session::resolveIdFunction(),
+        at(QStringLiteral("run")))
+                                 .lockFilePath;
+    const QByteArray own = QFile::encodeName(at(QStringLiteral("tmp/") + ownFolderName()));
+    const QByteArray lock = QFile::encodeName(lockPath);
+    if (plant == QLatin1String("own open to others")) {
+        QCOMPARE(::mkdir(own.constData(), 0755), 0);
+    } else if (plant == QLatin1String("own of another account")) {
+        QCOMPARE(::mkdir(own.constData(), 0700), 0);
+        QCOMPARE(::chown(own.constData(), 65534, 65534), 0);
+    } else if (plant == QLatin1String("own link")) {
+        QCOMPARE(::mkdir(target.constData(), 0700), 0);
+        QCOMPARE(::symlink(target.constData(), own.constData()), 0);
+    } else if (plant == QLatin1String("own file")) {
+        QVERIFY(QFile(QFile::decodeName(own)).open(QIODevice::WriteOnly));
+    } else if (plant == QLatin1String("lock link to nothing")) {
+        QCOMPARE(::symlink(target.constData(), lock.constData()), 0);
+    } else if (plant == QLatin1String("lock link to a file")) {
+        QFile file(QFile::decodeName(target));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("kept");
+        file.close();
+        QCOMPARE(::symlink(target.constData(), lock.constData()), 0);
+    } else if (plant == QLatin1String("lock folder")) {
+        QCOMPARE(::mkdir(lock.constData(), 0700), 0);
+    } else if (plant == QLatin1String("lock pipe")) {
+        QCOMPARE(::mkfifo(lock.constData(), 0600), 0);
+    } else if (plant == QLatin1String("lock of another account")) {
+        QVERIFY(QFile(lockPath).open(QIODevice::WriteOnly));
+        QCOMPARE(::chown(lock.constData(), 65534, 65534), 0);
+    }
+    struct stat before;
+    const bool targetExisted = ::lstat(target.constData(), &before) == 0;
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (runtime.isEmpty())
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    else
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), at(runtime));
+    environment.insert(QStringLiteral("TMPDIR"), at(temporary));
+    GuardHelperProcess launch({ QStringLiteral("core"), key, QStringLiteral("activate") }, environment);
+    const QString path = faulty == QLatin1String("lock") ? lockPath : at(faulty);
+    const QString line = launch.nextLine();
+    QVERIFY2(line.startsWith(
+                 QStringLiteral("cannot guard Le widget Orlimo ne peut pas démarrer. ")),
+        qPrintable(line));
+    QVERIFY2(line.contains(QStringLiteral("« %1 »").arg(path)), qPrintable(line));
+    QVERIFY2(line.contains(cause.arg(path)), qPrintable(line));
+    QVERIFY(launch.state() == QProcess::NotRunning || launch.waitForFinished(10000));
+    QCOMPARE(launch.exitCode(), 1);
+
+    // What was planted is as it was; a link's target is neither made nor
+    // written.
+    struct stat after;
+    QCOMPARE(::lstat(target.constData(), &after) == 0, targetExisted);
+    if (targetExisted) {
+        QCOMPARE(after.st_mtime, before.st_mtime);
+        QCOMPARE(after.st_size, before.st_size);
+        QCOMPARE(after.st_mode, before.st_mode);
+    }
+    if (plant == QLatin1String("own open to others")) {
+        QCOMPARE(::stat(own.constData(), &after), 0);
+        QCOMPARE(after.st_mode & 0777, mode_t(0755));
+    }
+}
+
+void TestLocalPeer::lockFileThatCannotBeOpenedMakesASecondary()
+{
+    const QString lockPath = namesOf(key).lockFilePath;
+    QVERIFY(QDir().mkpath(lockPath));
+    LocalPeer peer(nullptr, key);
+    QVERIFY(peer.guardFailure().isFailure());
+    QCOMPARE(peer.guardFailure().path(), lockPath);
+    QVERIFY(peer.isClient());
+    QVERIFY(!peer.forwardMessage(QStringLiteral("activate"), 1000));
     QVERIFY(!warnings.isEmpty());
     for (const QString &warning : qAsConst(warnings))
         QCOMPARE(warning, QStringLiteral("LockedFile::lock(): file is not opened"));
-    QCOMPARE(QDir().entryList(QDir::Files), here);
 }
 
 void TestLocalPeer::primaryThatCannotListenStaysPrimary()
 {
     // The lock file fits in this folder, a socket address does not.
-    const QString deep = QDir::tempPath() + QLatin1Char('/') + QString(120, QLatin1Char('d'));
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    const QString deep = scratch.filePath(QString(120, QLatin1Char('d')));
     QVERIFY(QDir().mkpath(deep));
-    const TwoPeers peers = twoPeersIn(QFile::encodeName(deep), key);
-    QVERIFY(!peers.firstIsClient);
-    QVERIFY(peers.secondIsClient);
-    QVERIFY(!peers.sent);
-    QVERIFY(!peers.firstIsClientAgain);
-    QCOMPARE(warnings.size(), 1);
-    QVERIFY2(warnings.at(0).startsWith(
-                 QLatin1String("SingleCoreApplication: listen on local socket failed, ")),
-        qPrintable(warnings.at(0)));
+    QCOMPARE(::chmod(QFile::encodeName(deep).constData(), 0700), 0);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), deep);
+
+    GuardHelperProcess first({ QStringLiteral("core"), key, QString() }, environment);
+    QCOMPARE(first.nextLine(), QStringLiteral("primary ") + key);
+    GuardHelperProcess second({ QStringLiteral("core"), key, QStringLiteral("lost") }, environment);
+    QCOMPARE(second.nextLine(), QStringLiteral("secondary"));
+    QCOMPARE(second.nextLine(), QStringLiteral("sent 0"));
+    // Still primary: a third launch finds the lock taken.
+    GuardHelperProcess third({ QStringLiteral("core"), key, QStringLiteral("lost") }, environment);
+    QCOMPARE(third.nextLine(), QStringLiteral("secondary"));
+    const QString errors = first.errors();
+    QVERIFY2(errors.contains(QLatin1String("SingleCoreApplication: listen on local socket failed, ")),
+        qPrintable(errors));
 }
 
 QTEST_GUILESS_MAIN(TestLocalPeer)
