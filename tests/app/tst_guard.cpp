@@ -1,4 +1,5 @@
 #include "app/localpeer.h"
+#include "platform/privatefolder.h"
 
 #include <QDir>
 #include <QLocalServer>
@@ -7,6 +8,9 @@
 #include <QtTest>
 
 #include <memory>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 // The guard end to end, with the real executable.
@@ -21,20 +25,30 @@ private slots:
     void secondLaunchShowsTheMainView();
     void killedPrimaryIsReplaced();
     void thirtyLaunchesAtOnceLeaveOne();
-    void unusableTemporaryFolderMakesEveryLaunchEnd();
     void brokenPeersDoNotStopTheWidget();
+    void withoutOpenGLTheViewsShow();
+    void guardFilesAreInThePrivateFolder_data();
+    void guardFilesAreInThePrivateFolder();
+    void plantedSharedNamesChangeNothing_data();
+    void plantedSharedNamesChangeNothing();
+    void launchThatCannotGuardSaysWhy_data();
+    void launchThatCannotGuardSaysWhy();
 
 private:
     QProcess *launch(const QStringList &arguments,
         const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
     // Waits until the widget started last listens.
-    bool waitUntilListening(int timeout = 10000);
+    bool waitUntilListening(int timeout = 10000) const { return waitForSocket(socketPath, timeout); }
+    static bool waitForSocket(const QString &path, int timeout = 10000);
     // Hands "activate" to the running widget as a later launch would, and
     // returns its answer.
-    QByteArray handOver(int timeout = 5000);
+    QByteArray handOver(int timeout = 5000) const { return handOverAt(socketPath, timeout); }
+    static QByteArray handOverAt(const QString &path, int timeout = 5000);
     static bool endedWithZero(QProcess *process, int timeout = 15000);
     QStringList visibleWindows(QProcess *process);
+    QString xdotool(const QStringList &arguments);
 
+    QString executable;
     QString serverName;
     QString socketPath;
     std::vector<std::unique_ptr<QProcess>> widgets;
@@ -44,11 +58,12 @@ private:
 
 void TestGuard::initTestCase()
 {
-    const QString executable = QFileInfo(QStringLiteral(DRAVIKORLIMO_PATH)).canonicalFilePath();
+    executable = QFileInfo(QStringLiteral(DRAVIKORLIMO_PATH)).canonicalFilePath();
+    // The widgets share this process's folders unless a test says otherwise.
     const LocalPeer::Names names = LocalPeer::deriveNames(
-        QString(), executable, Session::resolveIdFunction(), QDir::tempPath());
+        QString(), executable, Session::resolveIdFunction(), PrivateFolder::temporary().path);
     serverName = names.serverName;
-    socketPath = QDir::tempPath() + QLatin1Char('/') + serverName;
+    socketPath = names.serverPath;
 
     // A display of our own, whose number the server picks and tells.
     display.start(QStringLiteral("Xvfb"),
@@ -72,7 +87,7 @@ void TestGuard::cleanupTestCase()
 void TestGuard::init()
 {
     // A widget killed by an earlier test leaves its socket behind.
-    QLocalServer::removeServer(serverName);
+    QLocalServer::removeServer(socketPath);
 }
 
 void TestGuard::cleanup()
@@ -90,27 +105,26 @@ QProcess *TestGuard::launch(const QStringList &arguments, const QProcessEnvironm
     QProcess *process = widgets.back().get();
     process->setProcessEnvironment(environment);
     process->setStandardOutputFile(QProcess::nullDevice());
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->start(QStringLiteral(DRAVIKORLIMO_PATH), arguments);
     return process;
 }
 
-bool TestGuard::waitUntilListening(int timeout)
+bool TestGuard::waitForSocket(const QString &path, int timeout)
 {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < timeout) {
-        if (QFileInfo(socketPath).exists())
+        if (QFileInfo(path).exists())
             return true;
         QTest::qWait(20);
     }
     return false;
 }
 
-QByteArray TestGuard::handOver(int timeout)
+QByteArray TestGuard::handOverAt(const QString &path, int timeout)
 {
     QLocalSocket socket;
-    socket.connectToServer(serverName);
+    socket.connectToServer(path);
     if (!socket.waitForConnected(1000))
         return QByteArray();
     socket.write(QByteArray::fromHex("00000008") + "activate");
@@ -126,15 +140,19 @@ bool TestGuard::endedWithZero(QProcess *process, int timeout)
     return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
 }
 
+QString TestGuard::xdotool(const QStringList &arguments)
+{
+    QProcess tool;
+    tool.setProcessEnvironment(onDisplay);
+    tool.start(QStringLiteral("xdotool"), arguments);
+    tool.waitForFinished();
+    return QString::fromLocal8Bit(tool.readAllStandardOutput());
+}
+
 QStringList TestGuard::visibleWindows(QProcess *process)
 {
-    QProcess search;
-    search.setProcessEnvironment(onDisplay);
-    search.start(QStringLiteral("xdotool"),
-        { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-            QString::number(process->processId()) });
-    search.waitForFinished();
-    return QString::fromLatin1(search.readAllStandardOutput())
+    return xdotool({ QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                       QStringLiteral("--pid"), QString::number(process->processId()) })
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
@@ -196,17 +214,6 @@ void TestGuard::thirtyLaunchesAtOnceLeaveOne()
     QCOMPARE(handOver(), QByteArray("ack"));
 }
 
-void TestGuard::unusableTemporaryFolderMakesEveryLaunchEnd()
-{
-    // A folder where not even root may create the lock file.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TMPDIR"), QStringLiteral("/proc"));
-    QProcess *first = launch({}, environment);
-    QProcess *second = launch({}, environment);
-    QVERIFY(endedWithZero(first));
-    QVERIFY(endedWithZero(second));
-}
-
 void TestGuard::brokenPeersDoNotStopTheWidget()
 {
     launch({ QStringLiteral("startup") });
@@ -227,7 +234,7 @@ void TestGuard::brokenPeersDoNotStopTheWidget()
     };
     for (const Peer &peer : peers) {
         QLocalSocket broken;
-        broken.connectToServer(serverName);
+        broken.connectToServer(socketPath);
         QVERIFY2(broken.waitForConnected(1000), peer.what);
         broken.write(peer.bytes);
         broken.waitForBytesWritten(1000);
@@ -235,6 +242,169 @@ void TestGuard::brokenPeersDoNotStopTheWidget()
             broken.disconnectFromServer();
         QVERIFY2(handOver(3000) == "ack", peer.what);
     }
+}
+
+void TestGuard::withoutOpenGLTheViewsShow()
+{
+    // Offscreen offers OpenGL but gives no context: with the scene graph left
+    // to Qt, the first view shown aborts the widget.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
+    environment.remove(QStringLiteral("QMLSCENE_DEVICE"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess *first = launch({ QStringLiteral("startup") }, environment);
+    QVERIFY(waitUntilListening());
+
+    QVERIFY(endedWithZero(launch({}, environment)));
+    // Answered after the view was shown: the widget lives on.
+    QCOMPARE(handOver(), QByteArray("ack"));
+    QCOMPARE(first->state(), QProcess::Running);
+    const QString errors = QString::fromLocal8Bit(first->readAllStandardError());
+    QVERIFY2(!errors.contains(QLatin1String("Failed to create OpenGL context")), qPrintable(errors));
+}
+
+void TestGuard::guardFilesAreInThePrivateFolder_data()
+{
+    QTest::addColumn<bool>("runtimeFolder");
+    QTest::newRow("runtime folder") << true;
+    QTest::newRow("no runtime folder: a folder of our own") << false;
+}
+
+void TestGuard::guardFilesAreInThePrivateFolder()
+{
+    QFETCH(bool, runtimeFolder);
+    QTemporaryDir shared;
+    QVERIFY(shared.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), shared.path());
+    QString folder = PrivateFolder::temporary().path;
+    if (!runtimeFolder) {
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        // Qt's own fallback there, refused, leaves the folder of our own.
+        QVERIFY(QFile(shared.filePath(QStringLiteral("runtime-")
+                          + QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name)))
+                    .open(QIODevice::WriteOnly));
+        folder = shared.filePath(QStringLiteral("DravikOrlimo-%1").arg(::geteuid()));
+    }
+    const LocalPeer::Names names
+        = LocalPeer::deriveNames(QString(), executable, Session::resolveIdFunction(), folder);
+
+    QProcess *first = launch({ QStringLiteral("startup") }, environment);
+    QVERIFY(waitForSocket(names.serverPath));
+    QVERIFY(endedWithZero(launch({}, environment)));
+    QCOMPARE(handOverAt(names.serverPath), QByteArray("ack"));
+    QCOMPARE(first->state(), QProcess::Running);
+
+    struct stat info;
+    QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &info), 0);
+    QVERIFY(S_ISDIR(info.st_mode));
+    QCOMPARE(info.st_mode & 0777, mode_t(0700));
+    QCOMPARE(::lstat(QFile::encodeName(names.serverPath).constData(), &info), 0);
+    QVERIFY(S_ISSOCK(info.st_mode));
+    QCOMPARE(::lstat(QFile::encodeName(names.lockFilePath).constData(), &info), 0);
+    QVERIFY(S_ISREG(info.st_mode));
+    QCOMPARE(QDir(shared.path()).entryList({ QStringLiteral("singleinstance-*") }, QDir::AllEntries | QDir::System),
+        QStringList());
+}
+
+void TestGuard::plantedSharedNamesChangeNothing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("plant");
+    // What another account could put in the shared temporary folder under
+    // the names the guard used to have there.
+    QTest::newRow("file at the lock file's name") << "-lockfile" << "file";
+    QTest::newRow("folder at the lock file's name") << "-lockfile" << "folder";
+    QTest::newRow("link at the lock file's name") << "-lockfile" << "link";
+    QTest::newRow("folder at the socket's name") << "" << "folder";
+    QTest::newRow("link at the socket's name") << "" << "link";
+    QTest::newRow("socket listening at the socket's name") << "" << "server";
+}
+
+void TestGuard::plantedSharedNamesChangeNothing()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, plant);
+    const QString planted = QDir::tempPath() + QLatin1Char('/') + serverName + name;
+    const QByteArray plantedBytes = QFile::encodeName(planted);
+    const QString target = QDir::tempPath() + QLatin1String("/planted target");
+    QLocalServer server;
+    if (plant == QLatin1String("file")) {
+        QFile file(planted);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("planted");
+    } else if (plant == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(planted));
+    } else if (plant == QLatin1String("link")) {
+        QCOMPARE(::symlink(QFile::encodeName(target).constData(), plantedBytes.constData()), 0);
+    } else {
+        QVERIFY(server.listen(planted));
+    }
+    struct stat before;
+    QCOMPARE(::lstat(plantedBytes.constData(), &before), 0);
+
+    QProcess *first = launch({ QStringLiteral("startup") }, onDisplay);
+    QVERIFY(waitUntilListening());
+    QVERIFY(endedWithZero(launch({}, onDisplay)));
+    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(first).size(), 1, 5000);
+    QCOMPARE(first->state(), QProcess::Running);
+
+    struct stat after;
+    QCOMPARE(::lstat(plantedBytes.constData(), &after), 0);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_size, before.st_size);
+    QVERIFY(!QFileInfo::exists(target));
+    QVERIFY(!server.hasPendingConnections());
+    QVERIFY(!server.waitForNewConnection(0));
+    QFile::remove(planted);
+    QDir().rmdir(planted);
+}
+
+void TestGuard::launchThatCannotGuardSaysWhy_data()
+{
+    QTest::addColumn<QString>("plant");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("lock file is a link") << "link" << "est un lien symbolique";
+    // Not even root may make a folder in /proc.
+    QTest::newRow("no runtime folder, unusable temporary folder")
+        << "no folder" << "ne peut être ni créé ni ouvert";
+}
+
+void TestGuard::launchThatCannotGuardSaysWhy()
+{
+    QFETCH(QString, plant);
+    QFETCH(QString, cause);
+    QProcessEnvironment environment = onDisplay;
+    const QString target = QDir::tempPath() + QLatin1String("/link target");
+    QString faulty = socketPath + QLatin1String("-lockfile");
+    QFile::remove(faulty);
+    if (plant == QLatin1String("link")) {
+        QCOMPARE(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(faulty).constData()),
+            0);
+    } else {
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        environment.insert(QStringLiteral("TMPDIR"), QStringLiteral("/proc"));
+        faulty = QStringLiteral("/proc/DravikOrlimo-%1").arg(::geteuid());
+    }
+
+    QProcess *widget = launch({}, environment);
+    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(widget).size(), 1, 10000);
+    const QString box = visibleWindows(widget).at(0);
+    QCOMPARE(xdotool({ QStringLiteral("getwindowname"), box }).trimmed(), QStringLiteral("Dravik Orlimo"));
+    // The doctor reads it and closes it.
+    xdotool({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), box, QStringLiteral("key"),
+        QStringLiteral("Return") });
+    QVERIFY(widget->waitForFinished(10000));
+    QCOMPARE(widget->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(widget->exitCode(), 1);
+    const QString errors = QString::fromLocal8Bit(widget->readAllStandardError());
+    QVERIFY2(errors.contains(QStringLiteral("Le widget Orlimo ne peut pas démarrer. ")), qPrintable(errors));
+    QVERIFY2(errors.contains(QStringLiteral("« %1 »").arg(faulty)), qPrintable(errors));
+    QVERIFY2(errors.contains(cause), qPrintable(errors));
+    QVERIFY(!QFileInfo::exists(target));
+    if (plant == QLatin1String("link"))
+        QFile::remove(faulty);
 }
 
 QTEST_GUILESS_MAIN(TestGuard)

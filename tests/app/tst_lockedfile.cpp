@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using LocalPeerPrivate::LockedFile;
@@ -43,6 +44,8 @@ private slots:
     void closedFileRefusesToLockOrUnlock();
     void truncateIsRefused_data();
     void truncateIsRefused();
+    void opensOnlyARegularFileOfOurOwn_data();
+    void opensOnlyARegularFileOfOurOwn();
     void modesInOneProcess();
     void otherProcessIsRefusedAtOnce_data();
     void otherProcessIsRefusedAtOnce();
@@ -146,6 +149,79 @@ void TestLockedFile::truncateIsRefused()
 
     QVERIFY(file.open(QIODevice::ReadWrite));
     QCOMPARE(file.size(), qint64(4));
+}
+
+void TestLockedFile::opensOnlyARegularFileOfOurOwn_data()
+{
+    QTest::addColumn<QString>("plant");
+    QTest::addColumn<int>("error");
+    QTest::newRow("nothing: made for us alone") << QString() << 0;
+    QTest::newRow("a file of ours") << "file" << 0;
+    QTest::newRow("link to nothing") << "link to nothing" << ELOOP;
+    QTest::newRow("link to a file of ours") << "link to a file" << ELOOP;
+    QTest::newRow("folder") << "folder" << EISDIR;
+    QTest::newRow("pipe") << "pipe" << EINVAL;
+    QTest::newRow("file of another account") << "foreign" << EPERM;
+}
+
+void TestLockedFile::opensOnlyARegularFileOfOurOwn()
+{
+    QFETCH(QString, plant);
+    QFETCH(int, error);
+    const QByteArray lock = QFile::encodeName(lockPath);
+    const QString targetPath = path(QString::fromLatin1(QTest::currentDataTag()) + QLatin1String(" target"));
+    const QByteArray target = QFile::encodeName(targetPath);
+    QFile::remove(lockPath);
+    QFile::remove(targetPath);
+    QDir().rmdir(lockPath);
+    auto write = [](const QString &file) {
+        QFile content(file);
+        return content.open(QIODevice::WriteOnly) && content.write("kept") == 4;
+    };
+    if (plant == QLatin1String("file")) {
+        QVERIFY(write(lockPath));
+    } else if (plant == QLatin1String("link to nothing")) {
+        QCOMPARE(::symlink(target.constData(), lock.constData()), 0);
+    } else if (plant == QLatin1String("link to a file")) {
+        QVERIFY(write(targetPath));
+        QCOMPARE(::symlink(target.constData(), lock.constData()), 0);
+    } else if (plant == QLatin1String("folder")) {
+        QCOMPARE(::mkdir(lock.constData(), 0700), 0);
+    } else if (plant == QLatin1String("pipe")) {
+        QCOMPARE(::mkfifo(lock.constData(), 0600), 0);
+    } else if (plant == QLatin1String("foreign")) {
+        QVERIFY(write(lockPath));
+        QCOMPARE(::chown(lock.constData(), 65534, 65534), 0);
+    }
+
+    LockedFile file(lockPath);
+    errno = 0;
+    const bool opened = file.open(QIODevice::ReadWrite);
+    QCOMPARE(opened, error == 0);
+    QCOMPARE(file.isOpen(), opened);
+    if (!opened) {
+        QCOMPARE(errno, error);
+        QCOMPARE(file.errorString(), qt_error_string(error));
+    }
+    // The name keeps pointing at the path, for the mutex names.
+    QCOMPARE(file.fileName(), lockPath);
+    struct stat info;
+    if (plant.isEmpty()) {
+        QCOMPARE(::lstat(lock.constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, mode_t(0600));
+    }
+    if (plant == QLatin1String("file"))
+        QCOMPARE(file.size(), qint64(4));
+    // A link's target is neither made nor written.
+    if (plant == QLatin1String("link to nothing"))
+        QCOMPARE(::lstat(target.constData(), &info), -1);
+    if (plant == QLatin1String("link to a file")) {
+        QFile content(targetPath);
+        QVERIFY(content.open(QIODevice::ReadOnly));
+        QCOMPARE(content.readAll(), QByteArray("kept"));
+    }
+    if (opened)
+        QVERIFY(file.lock(LockedFile::ExclusiveLock, false));
 }
 
 void TestLockedFile::modesInOneProcess()
