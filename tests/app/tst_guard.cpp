@@ -328,6 +328,9 @@ void TestGuard::plantedSharedNamesChangeNothing()
     const QString planted = QDir::tempPath() + QLatin1Char('/') + serverName + name;
     const QByteArray plantedBytes = QFile::encodeName(planted);
     const QString target = QDir::tempPath() + QLatin1String("/planted target");
+    // Whatever an earlier row left behind.
+    QFile::remove(planted);
+    QDir().rmdir(planted);
     QLocalServer server;
     if (plant == QLatin1String("file")) {
         QFile file(planted);
@@ -357,8 +360,6 @@ void TestGuard::plantedSharedNamesChangeNothing()
     QVERIFY(!QFileInfo::exists(target));
     QVERIFY(!server.hasPendingConnections());
     QVERIFY(!server.waitForNewConnection(0));
-    QFile::remove(planted);
-    QDir().rmdir(planted);
 }
 
 void TestGuard::launchThatCannotGuardSaysWhy_data()
