@@ -19,7 +19,8 @@ QString systemCause(int error)
         return QCoreApplication::translate("GuardFailure", "accès refusé");
     case ENOENT:
     case ENOTDIR:
-        return QCoreApplication::translate("GuardFailure", "le dossier qui le contient n'existe pas");
+        return QCoreApplication::translate(
+            "GuardFailure", "le dossier qui le contient n'existe pas");
     case ENOSPC:
     case EDQUOT:
         return QCoreApplication::translate("GuardFailure", "le disque est plein");
@@ -49,8 +50,8 @@ QString GuardFailure::title() const
 QString GuardFailure::reason() const
 {
     const char *what = subject == Folder
-        ? QT_TRANSLATE_NOOP("GuardFailure",
-            "Le dossier « %1 », qui lui sert à ne s'ouvrir qu'une fois, %2.")
+        ? QT_TRANSLATE_NOOP(
+            "GuardFailure", "Le dossier « %1 », qui lui sert à ne s'ouvrir qu'une fois, %2.")
         : QT_TRANSLATE_NOOP("GuardFailure",
             "Le fichier de verrou « %1 », qui lui sert à ne s'ouvrir qu'une fois, %2.");
     QString why;

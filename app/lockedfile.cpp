@@ -64,11 +64,10 @@ bool LockedFile::open(OpenMode mode)
     // QFile opens the path again, to keep its name; it must meet the very
     // file checked, and it never creates one, so a link put in its place
     // meanwhile can neither make its target nor pass.
-    const bool opened
-        = QFile::open((mode & ~QIODevice::NewOnly) | QIODevice::ExistingOnly);
+    const bool opened = QFile::open((mode & ~QIODevice::NewOnly) | QIODevice::ExistingOnly);
     struct stat reopened;
-    const bool same = opened && ::fstat(handle(), &reopened) == 0
-        && reopened.st_dev == own.st_dev && reopened.st_ino == own.st_ino;
+    const bool same = opened && ::fstat(handle(), &reopened) == 0 && reopened.st_dev == own.st_dev
+        && reopened.st_ino == own.st_ino;
     ::close(fd);
     if (opened && !same) {
         QFile::close();

@@ -35,7 +35,8 @@ int lockFile(int fd, int operation)
 // hold or fake our mutexes.
 bool checkPrivate(const QByteArray &path)
 {
-    const PrivateFolder::Fault fault = PrivateFolder::check(QFile::decodeName(path), PrivateFolder::Folder);
+    const PrivateFolder::Fault fault
+        = PrivateFolder::check(QFile::decodeName(path), PrivateFolder::Folder);
     if (fault == PrivateFolder::NoFault)
         return true;
     if (fault != PrivateFolder::Unreachable)

@@ -38,7 +38,10 @@ private:
     QProcess *launch(const QStringList &arguments,
         const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
     // Waits until the widget started last listens.
-    bool waitUntilListening(int timeout = 10000) const { return waitForSocket(socketPath, timeout); }
+    bool waitUntilListening(int timeout = 10000) const
+    {
+        return waitForSocket(socketPath, timeout);
+    }
     static bool waitForSocket(const QString &path, int timeout = 10000);
     // Hands "activate" to the running widget as a later launch would, and
     // returns its answer.
@@ -260,7 +263,8 @@ void TestGuard::withoutOpenGLTheViewsShow()
     QCOMPARE(handOver(), QByteArray("ack"));
     QCOMPARE(first->state(), QProcess::Running);
     const QString errors = QString::fromLocal8Bit(first->readAllStandardError());
-    QVERIFY2(!errors.contains(QLatin1String("Failed to create OpenGL context")), qPrintable(errors));
+    QVERIFY2(
+        !errors.contains(QLatin1String("Failed to create OpenGL context")), qPrintable(errors));
 }
 
 void TestGuard::guardFilesAreInThePrivateFolder_data()
@@ -303,7 +307,9 @@ void TestGuard::guardFilesAreInThePrivateFolder()
     QVERIFY(S_ISSOCK(info.st_mode));
     QCOMPARE(::lstat(QFile::encodeName(names.lockFilePath).constData(), &info), 0);
     QVERIFY(S_ISREG(info.st_mode));
-    QCOMPARE(QDir(shared.path()).entryList({ QStringLiteral("singleinstance-*") }, QDir::AllEntries | QDir::System),
+    QCOMPARE(
+        QDir(shared.path())
+            .entryList({ QStringLiteral("singleinstance-*") }, QDir::AllEntries | QDir::System),
         QStringList());
 }
 
@@ -313,12 +319,18 @@ void TestGuard::plantedSharedNamesChangeNothing_data()
     QTest::addColumn<QString>("plant");
     // What another account could put in the shared temporary folder under
     // the names the guard used to have there.
-    QTest::newRow("file at the lock file's name") << "-lockfile" << "file";
-    QTest::newRow("folder at the lock file's name") << "-lockfile" << "folder";
-    QTest::newRow("link at the lock file's name") << "-lockfile" << "link";
-    QTest::newRow("folder at the socket's name") << "" << "folder";
-    QTest::newRow("link at the socket's name") << "" << "link";
-    QTest::newRow("socket listening at the socket's name") << "" << "server";
+    QTest::newRow("file at the lock file's name") << "-lockfile"
+                                                  << "file";
+    QTest::newRow("folder at the lock file's name") << "-lockfile"
+                                                    << "folder";
+    QTest::newRow("link at the lock file's name") << "-lockfile"
+                                                  << "link";
+    QTest::newRow("folder at the socket's name") << ""
+                                                 << "folder";
+    QTest::newRow("link at the socket's name") << ""
+                                               << "link";
+    QTest::newRow("socket listening at the socket's name") << ""
+                                                           << "server";
 }
 
 void TestGuard::plantedSharedNamesChangeNothing()
@@ -366,10 +378,12 @@ void TestGuard::launchThatCannotGuardSaysWhy_data()
 {
     QTest::addColumn<QString>("plant");
     QTest::addColumn<QString>("cause");
-    QTest::newRow("lock file is a link") << "link" << "est un lien symbolique";
+    QTest::newRow("lock file is a link") << "link"
+                                         << "est un lien symbolique";
     // Not even root may make a folder in /proc.
     QTest::newRow("no runtime folder, unusable temporary folder")
-        << "no folder" << "ne peut être ni créé ni ouvert";
+        << "no folder"
+        << "ne peut être ni créé ni ouvert";
 }
 
 void TestGuard::launchThatCannotGuardSaysWhy()
@@ -381,7 +395,8 @@ void TestGuard::launchThatCannotGuardSaysWhy()
     QString faulty = socketPath + QLatin1String("-lockfile");
     QFile::remove(faulty);
     if (plant == QLatin1String("link")) {
-        QCOMPARE(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(faulty).constData()),
+        QCOMPARE(
+            ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(faulty).constData()),
             0);
     } else {
         environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
@@ -392,7 +407,8 @@ void TestGuard::launchThatCannotGuardSaysWhy()
     QProcess *widget = launch({}, environment);
     QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(widget).size(), 1, 10000);
     const QString box = visibleWindows(widget).at(0);
-    QCOMPARE(xdotool({ QStringLiteral("getwindowname"), box }).trimmed(), QStringLiteral("Dravik Orlimo"));
+    QCOMPARE(xdotool({ QStringLiteral("getwindowname"), box }).trimmed(),
+        QStringLiteral("Dravik Orlimo"));
     // The doctor reads it and closes it.
     xdotool({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), box, QStringLiteral("key"),
         QStringLiteral("Return") });
@@ -400,7 +416,8 @@ void TestGuard::launchThatCannotGuardSaysWhy()
     QCOMPARE(widget->exitStatus(), QProcess::NormalExit);
     QCOMPARE(widget->exitCode(), 1);
     const QString errors = QString::fromLocal8Bit(widget->readAllStandardError());
-    QVERIFY2(errors.contains(QStringLiteral("Le widget Orlimo ne peut pas démarrer. ")), qPrintable(errors));
+    QVERIFY2(errors.contains(QStringLiteral("Le widget Orlimo ne peut pas démarrer. ")),
+        qPrintable(errors));
     QVERIFY2(errors.contains(QStringLiteral("« %1 »").arg(faulty)), qPrintable(errors));
     QVERIFY2(errors.contains(cause), qPrintable(errors));
     QVERIFY(!QFileInfo::exists(target));

@@ -47,7 +47,8 @@ void TestGuardFailure::reason_data()
     QTest::addColumn<int>("error");
     QTest::addColumn<QString>("reason");
 
-    const QString folder = QStringLiteral("Le dossier « /t/d », qui lui sert à ne s'ouvrir qu'une fois, ");
+    const QString folder
+        = QStringLiteral("Le dossier « /t/d », qui lui sert à ne s'ouvrir qu'une fois, ");
     const QString lock
         = QStringLiteral("Le fichier de verrou « /t/d », qui lui sert à ne s'ouvrir qu'une fois, ");
     QTest::newRow("folder missing its parent")
@@ -56,9 +57,9 @@ void TestGuardFailure::reason_data()
     QTest::newRow("folder refused by the system")
         << GuardFailure::Folder << PrivateFolder::Unreachable << EACCES
         << folder + "ne peut être ni créé ni ouvert (accès refusé).";
-    QTest::newRow("folder on a full disk") << GuardFailure::Folder << PrivateFolder::Unreachable
-                                           << ENOSPC
-                                           << folder + "ne peut être ni créé ni ouvert (le disque est plein).";
+    QTest::newRow("folder on a full disk")
+        << GuardFailure::Folder << PrivateFolder::Unreachable << ENOSPC
+        << folder + "ne peut être ni créé ni ouvert (le disque est plein).";
     QTest::newRow("folder on a read-only disk")
         << GuardFailure::Folder << PrivateFolder::Unreachable << EROFS
         << folder + "ne peut être ni créé ni ouvert (le disque est en lecture seule).";
@@ -69,9 +70,8 @@ void TestGuardFailure::reason_data()
                                       << folder + "est un lien symbolique.";
     QTest::newRow("folder is not one") << GuardFailure::Folder << PrivateFolder::WrongKind << 0
                                        << folder + "n'est pas un dossier.";
-    QTest::newRow("folder of another account")
-        << GuardFailure::Folder << PrivateFolder::OtherOwner << 0
-        << folder + "appartient à un autre compte.";
+    QTest::newRow("folder of another account") << GuardFailure::Folder << PrivateFolder::OtherOwner
+                                               << 0 << folder + "appartient à un autre compte.";
     QTest::newRow("folder open to others") << GuardFailure::Folder << PrivateFolder::OpenToOthers
                                            << 0 << folder + "est ouvert à d'autres comptes.";
     QTest::newRow("lock file is a link") << GuardFailure::LockFile << PrivateFolder::SymbolicLink

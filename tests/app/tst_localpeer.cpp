@@ -216,9 +216,9 @@ void TestLocalPeer::names_data()
         << zeroKey << QString() << (void *)nullptr << QStringLiteral("/tmp") << zeroKey
         << QStringLiteral("singleinstance-k-0")
         << QStringLiteral("/tmp/singleinstance-k-0-lockfile");
-    QTest::newRow("no folder")
-        << QStringLiteral("123456789") << QString() << (void *)nullptr << QString()
-        << QStringLiteral("123456789") << QStringLiteral("singleinstance--906e") << QString();
+    QTest::newRow("no folder") << QStringLiteral("123456789") << QString() << (void *)nullptr
+                               << QString() << QStringLiteral("123456789")
+                               << QStringLiteral("singleinstance--906e") << QString();
     QTest::newRow("given key kept as it is, letters of the whole key")
         << QStringLiteral("My/Key-Z") << QStringLiteral("/ignored") << (void *)nullptr
         << QStringLiteral("/tmp/a/../b") << QStringLiteral("My/Key-Z")
@@ -575,27 +575,48 @@ void TestLocalPeer::launchThatCannotGuardSaysWhy_data()
         << "ne peut être ni créé ni ouvert (le dossier qui le contient n'existe pas)";
     // Qt refuses a runtime folder of another account, we refuse a link.
     QTest::newRow("runtime folder of another account, own folder open to others")
-        << "foreign" << "tmp" << "own open to others" << own << "est ouvert à d'autres comptes";
+        << "foreign"
+        << "tmp"
+        << "own open to others" << own << "est ouvert à d'autres comptes";
     QTest::newRow("runtime folder is a link, own folder is a file")
-        << "link" << "tmp" << "own file" << own << "n'est pas un dossier";
+        << "link"
+        << "tmp"
+        << "own file" << own << "n'est pas un dossier";
     QTest::newRow("own folder of another account")
-        << QString() << "tmp" << "own of another account" << own << "appartient à un autre compte";
+        << QString() << "tmp"
+        << "own of another account" << own << "appartient à un autre compte";
     QTest::newRow("own folder is a link to a private folder")
-        << QString() << "tmp" << "own link" << own << "est un lien symbolique";
-    QTest::newRow("own folder is a file")
-        << QString() << "tmp" << "own file" << own << "n'est pas un dossier";
+        << QString() << "tmp"
+        << "own link" << own << "est un lien symbolique";
+    QTest::newRow("own folder is a file") << QString() << "tmp"
+                                          << "own file" << own << "n'est pas un dossier";
     QTest::newRow("lock file is a link to nothing")
-        << "run" << "tmp" << "lock link to nothing" << "lock"
+        << "run"
+        << "tmp"
+        << "lock link to nothing"
+        << "lock"
         << "Le fichier de verrou « %1 », qui lui sert à ne s'ouvrir qu'une fois, est un lien "
            "symbolique.";
-    QTest::newRow("lock file is a link to a file")
-        << "run" << "tmp" << "lock link to a file" << "lock" << "est un lien symbolique";
-    QTest::newRow("lock file is a folder")
-        << "run" << "tmp" << "lock folder" << "lock" << "n'est pas un fichier ordinaire";
-    QTest::newRow("lock file is a pipe")
-        << "run" << "tmp" << "lock pipe" << "lock" << "n'est pas un fichier ordinaire";
-    QTest::newRow("lock file of another account")
-        << "run" << "tmp" << "lock of another account" << "lock" << "appartient à un autre compte";
+    QTest::newRow("lock file is a link to a file") << "run"
+                                                   << "tmp"
+                                                   << "lock link to a file"
+                                                   << "lock"
+                                                   << "est un lien symbolique";
+    QTest::newRow("lock file is a folder") << "run"
+                                           << "tmp"
+                                           << "lock folder"
+                                           << "lock"
+                                           << "n'est pas un fichier ordinaire";
+    QTest::newRow("lock file is a pipe") << "run"
+                                         << "tmp"
+                                         << "lock pipe"
+                                         << "lock"
+                                         << "n'est pas un fichier ordinaire";
+    QTest::newRow("lock file of another account") << "run"
+                                                  << "tmp"
+                                                  << "lock of another account"
+                                                  << "lock"
+                                                  << "appartient à un autre compte";
 }
 
 void TestLocalPeer::launchThatCannotGuardSaysWhy()
@@ -617,14 +638,16 @@ void TestLocalPeer::launchThatCannotGuardSaysWhy()
         QVERIFY(QDir().mkpath(at(folder)));
         QCOMPARE(::chmod(QFile::encodeName(at(folder)).constData(), 0700), 0);
     }
-    QCOMPARE(::chown(QFile::encodeName(at(QStringLiteral("foreign"))).constData(), 65534, 65534), 0);
+    QCOMPARE(
+        ::chown(QFile::encodeName(at(QStringLiteral("foreign"))).constData(), 65534, 65534), 0);
     QCOMPARE(::symlink("run", QFile::encodeName(at(QStringLiteral("link"))).constData()), 0);
     // Qt's own fallback for a missing or refused runtime folder, refused too.
-    QVERIFY(QFile(at(QStringLiteral("tmp/runtime-") + QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name)))
+    QVERIFY(QFile(at(QStringLiteral("tmp/runtime-")
+                      + QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name)))
                 .open(QIODevice::WriteOnly));
 
-    const QString lockPath = LocalPeer::deriveNames(key, QString(), Session::resolveIdFunction(),
-        at(QStringLiteral("run")))
+    const QString lockPath = LocalPeer::deriveNames(
+        key, QString(), Session::resolveIdFunction(), at(QStringLiteral("run")))
                                  .lockFilePath;
     const QByteArray own = QFile::encodeName(at(QStringLiteral("tmp/") + ownFolderName()));
     const QByteArray lock = QFile::encodeName(lockPath);
@@ -663,11 +686,12 @@ void TestLocalPeer::launchThatCannotGuardSaysWhy()
     else
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), at(runtime));
     environment.insert(QStringLiteral("TMPDIR"), at(temporary));
-    GuardHelperProcess launch({ QStringLiteral("core"), key, QStringLiteral("activate") }, environment);
+    GuardHelperProcess launch(
+        { QStringLiteral("core"), key, QStringLiteral("activate") }, environment);
     const QString path = faulty == QLatin1String("lock") ? lockPath : at(faulty);
     const QString line = launch.nextLine();
-    QVERIFY2(line.startsWith(
-                 QStringLiteral("cannot guard Le widget Orlimo ne peut pas démarrer. ")),
+    QVERIFY2(
+        line.startsWith(QStringLiteral("cannot guard Le widget Orlimo ne peut pas démarrer. ")),
         qPrintable(line));
     QVERIFY2(line.contains(QStringLiteral("« %1 »").arg(path)), qPrintable(line));
     QVERIFY2(line.contains(cause.arg(path)), qPrintable(line));
@@ -723,7 +747,8 @@ void TestLocalPeer::primaryThatCannotListenStaysPrimary()
     GuardHelperProcess third({ QStringLiteral("core"), key, QStringLiteral("lost") }, environment);
     QCOMPARE(third.nextLine(), QStringLiteral("secondary"));
     const QString errors = first.errors();
-    QVERIFY2(errors.contains(QLatin1String("SingleCoreApplication: listen on local socket failed, ")),
+    QVERIFY2(
+        errors.contains(QLatin1String("SingleCoreApplication: listen on local socket failed, ")),
         qPrintable(errors));
 }
 

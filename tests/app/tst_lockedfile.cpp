@@ -169,7 +169,8 @@ void TestLockedFile::opensOnlyARegularFileOfOurOwn()
     QFETCH(QString, plant);
     QFETCH(int, error);
     const QByteArray lock = QFile::encodeName(lockPath);
-    const QString targetPath = path(QString::fromLatin1(QTest::currentDataTag()) + QLatin1String(" target"));
+    const QString targetPath
+        = path(QString::fromLatin1(QTest::currentDataTag()) + QLatin1String(" target"));
     const QByteArray target = QFile::encodeName(targetPath);
     QFile::remove(lockPath);
     QFile::remove(targetPath);

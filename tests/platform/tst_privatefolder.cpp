@@ -44,8 +44,8 @@ void TestPrivateFolder::temporaryIn_data()
         << QString() << "foreign" << true << int(PrivateFolder::OtherOwner);
     QTest::newRow("own folder is a link to a private folder")
         << QString() << "link" << true << int(PrivateFolder::SymbolicLink);
-    QTest::newRow("own folder is a file") << QString() << "file" << true
-                                          << int(PrivateFolder::WrongKind);
+    QTest::newRow("own folder is a file")
+        << QString() << "file" << true << int(PrivateFolder::WrongKind);
 }
 
 void TestPrivateFolder::temporaryIn()
@@ -57,7 +57,9 @@ void TestPrivateFolder::temporaryIn()
 
     QTemporaryDir scratch;
     QVERIFY(scratch.isValid());
-    auto path = [&](const char *name) { return QFile::encodeName(scratch.filePath(QLatin1String(name))); };
+    auto path = [&](const char *name) {
+        return QFile::encodeName(scratch.filePath(QLatin1String(name)));
+    };
     QCOMPARE(::mkdir(path("run"), 0700), 0);
     QCOMPARE(::mkdir(path("open"), 0755), 0);
     QCOMPARE(::symlink("run", path("link")), 0);
@@ -79,8 +81,9 @@ void TestPrivateFolder::temporaryIn()
     struct stat before;
     const bool planted = ::lstat(ownBytes, &before) == 0;
 
-    const PrivateFolder::Place place = PrivateFolder::temporaryIn(
-        runtime.isEmpty() ? QString() : scratch.filePath(runtime), scratch.filePath(QStringLiteral("tmp")));
+    const PrivateFolder::Place place
+        = PrivateFolder::temporaryIn(runtime.isEmpty() ? QString() : scratch.filePath(runtime),
+            scratch.filePath(QStringLiteral("tmp")));
     QCOMPARE(int(place.fault), fault);
     QCOMPARE(place.path, ownFolder ? own : scratch.filePath(runtime));
 
