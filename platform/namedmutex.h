@@ -12,9 +12,10 @@
 // - the mutexes of one user are invisible to every other user.
 // Each mutex is a pair of files in a folder of the user's private temporary
 // folder (PrivateFolder::temporary), named by a hash of the mutex name: a
-// lock on the handle's own open "owner" file gives ownership, and a shared lock on the "handles"
-// file says that a handle is open. Failures give a null handle or Failed and leave the cause in
-// errno; a mutex that does not exist leaves ENOENT there.
+// lock on the handle's own open "owner" file gives ownership, and a shared
+// lock on the "handles" file says that a handle is open.
+// Failures give a null handle or Failed and leave the cause in errno; a mutex
+// that does not exist leaves ENOENT there.
 namespace NamedMutex {
 
 struct Mutex;
