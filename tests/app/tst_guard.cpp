@@ -1,4 +1,5 @@
 #include "app/localpeer.h"
+#include "plant.h"
 #include "platform/privatefolder.h"
 
 #include <QDir>
@@ -316,45 +317,32 @@ void TestGuard::guardFilesAreInThePrivateFolder()
 void TestGuard::plantedSharedNamesChangeNothing_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("plant");
+    QTest::addColumn<Plant::Kind>("plant");
     // What another account could put in the shared temporary folder under
-    // the names the guard used to have there.
-    QTest::newRow("file at the lock file's name") << "-lockfile"
-                                                  << "file";
-    QTest::newRow("folder at the lock file's name") << "-lockfile"
-                                                    << "folder";
-    QTest::newRow("link at the lock file's name") << "-lockfile"
-                                                  << "link";
-    QTest::newRow("folder at the socket's name") << ""
-                                                 << "folder";
-    QTest::newRow("link at the socket's name") << ""
-                                               << "link";
-    QTest::newRow("socket listening at the socket's name") << ""
-                                                           << "server";
+    // the names the guard used to have there; nothing planted stands for a
+    // socket that listens.
+    QTest::newRow("file at the lock file's name") << "-lockfile" << Plant::File;
+    QTest::newRow("folder at the lock file's name") << "-lockfile" << Plant::Folder;
+    QTest::newRow("link at the lock file's name") << "-lockfile" << Plant::LinkToNothing;
+    QTest::newRow("folder at the socket's name") << "" << Plant::Folder;
+    QTest::newRow("link at the socket's name") << "" << Plant::LinkToNothing;
+    QTest::newRow("socket listening at the socket's name") << "" << Plant::Nothing;
 }
 
 void TestGuard::plantedSharedNamesChangeNothing()
 {
     QFETCH(QString, name);
-    QFETCH(QString, plant);
+    QFETCH(Plant::Kind, plant);
     const QString planted = QDir::tempPath() + QLatin1Char('/') + serverName + name;
     const QByteArray plantedBytes = QFile::encodeName(planted);
     const QString target = QDir::tempPath() + QLatin1String("/planted target");
     // Whatever an earlier row left behind.
     QFile::remove(planted);
     QDir().rmdir(planted);
+    QVERIFY(Plant::at(plant, planted, target));
     QLocalServer server;
-    if (plant == QLatin1String("file")) {
-        QFile file(planted);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("planted");
-    } else if (plant == QLatin1String("folder")) {
-        QVERIFY(QDir().mkpath(planted));
-    } else if (plant == QLatin1String("link")) {
-        QCOMPARE(::symlink(QFile::encodeName(target).constData(), plantedBytes.constData()), 0);
-    } else {
+    if (plant == Plant::Nothing)
         QVERIFY(server.listen(planted));
-    }
     struct stat before;
     QCOMPARE(::lstat(plantedBytes.constData(), &before), 0);
 
@@ -395,9 +383,7 @@ void TestGuard::launchThatCannotGuardSaysWhy()
     QString faulty = socketPath + QLatin1String("-lockfile");
     QFile::remove(faulty);
     if (plant == QLatin1String("link")) {
-        QCOMPARE(
-            ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(faulty).constData()),
-            0);
+        QVERIFY(Plant::at(Plant::LinkToNothing, faulty, target));
     } else {
         environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
         environment.insert(QStringLiteral("TMPDIR"), QStringLiteral("/proc"));

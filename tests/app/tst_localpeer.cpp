@@ -1,6 +1,7 @@
 #include "app/framereader.h"
 #include "app/localpeer.h"
 #include "guardhelperprocess.h"
+#include "plant.h"
 #include "platform/privatefolder.h"
 
 #include <QDir>
@@ -557,73 +558,63 @@ void TestLocalPeer::launchThatCannotGuardSaysWhy_data()
 {
     QTest::addColumn<QString>("runtime");
     QTest::addColumn<QString>("temporary");
-    QTest::addColumn<QString>("plant");
+    QTest::addColumn<Plant::Kind>("plant");
     QTest::addColumn<QString>("faulty");
     QTest::addColumn<QString>("cause");
 
-    // Paths are in the scratch folder unless absolute; "lock" stands for the
-    // lock file in the runtime folder, "own" for our folder in the temporary
-    // one. No runtime folder means that XDG_RUNTIME_DIR is not set.
+    // Paths are in the scratch folder unless absolute: "run" a private
+    // folder, "foreign" one of another account, "link" a link to "run"; no
+    // runtime folder means that XDG_RUNTIME_DIR is not set. The plant stands
+    // at the faulty path; "lock" is the lock file in the runtime folder.
     const QString own = QStringLiteral("tmp/") + ownFolderName();
-    // Not even root may create a file in /proc.
+    const QString lock = QStringLiteral("lock");
+    const QString folderText
+        = QStringLiteral("Le dossier « %1 », qui lui sert à ne s'ouvrir qu'une fois, ");
+    const QString lockText
+        = QStringLiteral("Le fichier de verrou « %1 », qui lui sert à ne s'ouvrir qu'une fois, ");
+    // Not even root may create a folder in /proc.
     QTest::newRow("no runtime folder, unwritable temporary folder")
-        << QString() << "/proc" << QString() << QStringLiteral("/proc/") + ownFolderName()
-        << "Le dossier « %1 », qui lui sert à ne s'ouvrir qu'une fois, ne peut être ni créé ni "
-           "ouvert (";
+        << QString() << "/proc" << Plant::Nothing << QStringLiteral("/proc/") + ownFolderName()
+        << folderText + "ne peut être ni créé ni ouvert (";
     QTest::newRow("no runtime folder, missing temporary folder")
-        << QString() << "missing" << QString() << QStringLiteral("missing/") + ownFolderName()
-        << "ne peut être ni créé ni ouvert (le dossier qui le contient n'existe pas)";
+        << QString() << "missing" << Plant::Nothing << QStringLiteral("missing/") + ownFolderName()
+        << folderText + "ne peut être ni créé ni ouvert (le dossier qui le contient n'existe pas).";
     // Qt refuses a runtime folder of another account, we refuse a link.
     QTest::newRow("runtime folder of another account, own folder open to others")
         << "foreign"
-        << "tmp"
-        << "own open to others" << own << "est ouvert à d'autres comptes";
+        << "tmp" << Plant::FolderOpenToOthers << own
+        << folderText + "est ouvert à d'autres comptes.";
     QTest::newRow("runtime folder is a link, own folder is a file")
         << "link"
-        << "tmp"
-        << "own file" << own << "n'est pas un dossier";
+        << "tmp" << Plant::File << own << folderText + "n'est pas un dossier.";
     QTest::newRow("own folder of another account")
-        << QString() << "tmp"
-        << "own of another account" << own << "appartient à un autre compte";
+        << QString() << "tmp" << Plant::ForeignFolder << own
+        << folderText + "appartient à un autre compte.";
     QTest::newRow("own folder is a link to a private folder")
-        << QString() << "tmp"
-        << "own link" << own << "est un lien symbolique";
-    QTest::newRow("own folder is a file") << QString() << "tmp"
-                                          << "own file" << own << "n'est pas un dossier";
+        << QString() << "tmp" << Plant::LinkToFolder << own
+        << folderText + "est un lien symbolique.";
     QTest::newRow("lock file is a link to nothing")
         << "run"
-        << "tmp"
-        << "lock link to nothing"
-        << "lock"
-        << "Le fichier de verrou « %1 », qui lui sert à ne s'ouvrir qu'une fois, est un lien "
-           "symbolique.";
-    QTest::newRow("lock file is a link to a file") << "run"
-                                                   << "tmp"
-                                                   << "lock link to a file"
-                                                   << "lock"
-                                                   << "est un lien symbolique";
-    QTest::newRow("lock file is a folder") << "run"
-                                           << "tmp"
-                                           << "lock folder"
-                                           << "lock"
-                                           << "n'est pas un fichier ordinaire";
-    QTest::newRow("lock file is a pipe") << "run"
-                                         << "tmp"
-                                         << "lock pipe"
-                                         << "lock"
-                                         << "n'est pas un fichier ordinaire";
-    QTest::newRow("lock file of another account") << "run"
-                                                  << "tmp"
-                                                  << "lock of another account"
-                                                  << "lock"
-                                                  << "appartient à un autre compte";
+        << "tmp" << Plant::LinkToNothing << lock << lockText + "est un lien symbolique.";
+    QTest::newRow("lock file is a link to a file")
+        << "run"
+        << "tmp" << Plant::LinkToFile << lock << lockText + "est un lien symbolique.";
+    QTest::newRow("lock file is a folder")
+        << "run"
+        << "tmp" << Plant::Folder << lock << lockText + "n'est pas un fichier ordinaire.";
+    QTest::newRow("lock file is a pipe")
+        << "run"
+        << "tmp" << Plant::Pipe << lock << lockText + "n'est pas un fichier ordinaire.";
+    QTest::newRow("lock file of another account")
+        << "run"
+        << "tmp" << Plant::ForeignFile << lock << lockText + "appartient à un autre compte.";
 }
 
 void TestLocalPeer::launchThatCannotGuardSaysWhy()
 {
     QFETCH(QString, runtime);
     QFETCH(QString, temporary);
-    QFETCH(QString, plant);
+    QFETCH(Plant::Kind, plant);
     QFETCH(QString, faulty);
     QFETCH(QString, cause);
 
@@ -632,53 +623,24 @@ void TestLocalPeer::launchThatCannotGuardSaysWhy()
     auto at = [&](const QString &path) {
         return QDir::isAbsolutePath(path) ? path : scratch.filePath(path);
     };
-    const QByteArray target = QFile::encodeName(scratch.filePath(QStringLiteral("target")));
-    QVERIFY(QDir().mkpath(at(QStringLiteral("tmp"))));
-    for (const QString &folder : { QStringLiteral("run"), QStringLiteral("foreign") }) {
-        QVERIFY(QDir().mkpath(at(folder)));
-        QCOMPARE(::chmod(QFile::encodeName(at(folder)).constData(), 0700), 0);
-    }
-    QCOMPARE(
-        ::chown(QFile::encodeName(at(QStringLiteral("foreign"))).constData(), 65534, 65534), 0);
+    QVERIFY(Plant::at(Plant::Folder, at(QStringLiteral("tmp"))));
+    QVERIFY(Plant::at(Plant::Folder, at(QStringLiteral("run"))));
+    QVERIFY(Plant::at(Plant::ForeignFolder, at(QStringLiteral("foreign"))));
     QCOMPARE(::symlink("run", QFile::encodeName(at(QStringLiteral("link"))).constData()), 0);
     // Qt's own fallback for a missing or refused runtime folder, refused too.
-    QVERIFY(QFile(at(QStringLiteral("tmp/runtime-")
-                      + QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name)))
-                .open(QIODevice::WriteOnly));
+    QVERIFY(Plant::at(Plant::File,
+        at(QStringLiteral("tmp/runtime-")
+            + QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name))));
 
-    const QString lockPath = LocalPeer::deriveNames(
-        key, QString(), Session::resolveIdFunction(), at(QStringLiteral("run")))
-                                 .lockFilePath;
-    const QByteArray own = QFile::encodeName(at(QStringLiteral("tmp/") + ownFolderName()));
-    const QByteArray lock = QFile::encodeName(lockPath);
-    if (plant == QLatin1String("own open to others")) {
-        QCOMPARE(::mkdir(own.constData(), 0755), 0);
-    } else if (plant == QLatin1String("own of another account")) {
-        QCOMPARE(::mkdir(own.constData(), 0700), 0);
-        QCOMPARE(::chown(own.constData(), 65534, 65534), 0);
-    } else if (plant == QLatin1String("own link")) {
-        QCOMPARE(::mkdir(target.constData(), 0700), 0);
-        QCOMPARE(::symlink(target.constData(), own.constData()), 0);
-    } else if (plant == QLatin1String("own file")) {
-        QVERIFY(QFile(QFile::decodeName(own)).open(QIODevice::WriteOnly));
-    } else if (plant == QLatin1String("lock link to nothing")) {
-        QCOMPARE(::symlink(target.constData(), lock.constData()), 0);
-    } else if (plant == QLatin1String("lock link to a file")) {
-        QFile file(QFile::decodeName(target));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("kept");
-        file.close();
-        QCOMPARE(::symlink(target.constData(), lock.constData()), 0);
-    } else if (plant == QLatin1String("lock folder")) {
-        QCOMPARE(::mkdir(lock.constData(), 0700), 0);
-    } else if (plant == QLatin1String("lock pipe")) {
-        QCOMPARE(::mkfifo(lock.constData(), 0600), 0);
-    } else if (plant == QLatin1String("lock of another account")) {
-        QVERIFY(QFile(lockPath).open(QIODevice::WriteOnly));
-        QCOMPARE(::chown(lock.constData(), 65534, 65534), 0);
-    }
+    const QString path = faulty == QLatin1String("lock") ? LocalPeer::deriveNames(key, QString(),
+                             Session::resolveIdFunction(), at(QStringLiteral("run")))
+                                                               .lockFilePath
+                                                         : at(faulty);
+    const QString target = scratch.filePath(QStringLiteral("target"));
+    QVERIFY(Plant::at(plant, path, target));
     struct stat before;
-    const bool targetExisted = ::lstat(target.constData(), &before) == 0;
+    const bool targetExisted = ::lstat(QFile::encodeName(target).constData(), &before) == 0;
+    const bool plantExisted = ::lstat(QFile::encodeName(path).constData(), &before) == 0;
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (runtime.isEmpty())
@@ -688,12 +650,10 @@ void TestLocalPeer::launchThatCannotGuardSaysWhy()
     environment.insert(QStringLiteral("TMPDIR"), at(temporary));
     GuardHelperProcess launch(
         { QStringLiteral("core"), key, QStringLiteral("activate") }, environment);
-    const QString path = faulty == QLatin1String("lock") ? lockPath : at(faulty);
     const QString line = launch.nextLine();
     QVERIFY2(
         line.startsWith(QStringLiteral("cannot guard Le widget Orlimo ne peut pas démarrer. ")),
         qPrintable(line));
-    QVERIFY2(line.contains(QStringLiteral("« %1 »").arg(path)), qPrintable(line));
     QVERIFY2(line.contains(cause.arg(path)), qPrintable(line));
     QVERIFY(launch.state() == QProcess::NotRunning || launch.waitForFinished(10000));
     QCOMPARE(launch.exitCode(), 1);
@@ -701,15 +661,16 @@ void TestLocalPeer::launchThatCannotGuardSaysWhy()
     // What was planted is as it was; a link's target is neither made nor
     // written.
     struct stat after;
-    QCOMPARE(::lstat(target.constData(), &after) == 0, targetExisted);
+    QCOMPARE(::lstat(QFile::encodeName(target).constData(), &after) == 0, targetExisted);
     if (targetExisted) {
-        QCOMPARE(after.st_mtime, before.st_mtime);
-        QCOMPARE(after.st_size, before.st_size);
-        QCOMPARE(after.st_mode, before.st_mode);
+        QFile content(target);
+        QVERIFY(!content.open(QIODevice::ReadOnly) || content.readAll() == "kept");
     }
-    if (plant == QLatin1String("own open to others")) {
-        QCOMPARE(::stat(own.constData(), &after), 0);
-        QCOMPARE(after.st_mode & 0777, mode_t(0755));
+    QCOMPARE(::lstat(QFile::encodeName(path).constData(), &after) == 0, plantExisted);
+    if (plantExisted) {
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(after.st_ino, before.st_ino);
     }
 }
 

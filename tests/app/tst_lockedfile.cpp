@@ -1,5 +1,6 @@
 #include "app/lockedfile.h"
 #include "guardhelperprocess.h"
+#include "plant.h"
 #include "platform/namedmutex.h"
 
 #include <QDir>
@@ -153,47 +154,26 @@ void TestLockedFile::truncateIsRefused()
 
 void TestLockedFile::opensOnlyARegularFileOfOurOwn_data()
 {
-    QTest::addColumn<QString>("plant");
+    QTest::addColumn<Plant::Kind>("plant");
     QTest::addColumn<int>("error");
-    QTest::newRow("nothing: made for us alone") << QString() << 0;
-    QTest::newRow("a file of ours") << "file" << 0;
-    QTest::newRow("link to nothing") << "link to nothing" << ELOOP;
-    QTest::newRow("link to a file of ours") << "link to a file" << ELOOP;
-    QTest::newRow("folder") << "folder" << EISDIR;
-    QTest::newRow("pipe") << "pipe" << EINVAL;
-    QTest::newRow("file of another account") << "foreign" << EPERM;
+    QTest::newRow("nothing: made for us alone") << Plant::Nothing << 0;
+    QTest::newRow("a file of ours") << Plant::File << 0;
+    QTest::newRow("link to nothing") << Plant::LinkToNothing << ELOOP;
+    QTest::newRow("link to a file of ours") << Plant::LinkToFile << ELOOP;
+    QTest::newRow("folder") << Plant::Folder << EISDIR;
+    QTest::newRow("pipe") << Plant::Pipe << EINVAL;
+    QTest::newRow("file of another account") << Plant::ForeignFile << EPERM;
 }
 
 void TestLockedFile::opensOnlyARegularFileOfOurOwn()
 {
-    QFETCH(QString, plant);
+    QFETCH(Plant::Kind, plant);
     QFETCH(int, error);
-    const QByteArray lock = QFile::encodeName(lockPath);
-    const QString targetPath
-        = path(QString::fromLatin1(QTest::currentDataTag()) + QLatin1String(" target"));
-    const QByteArray target = QFile::encodeName(targetPath);
-    QFile::remove(lockPath);
-    QFile::remove(targetPath);
-    QDir().rmdir(lockPath);
-    auto write = [](const QString &file) {
-        QFile content(file);
-        return content.open(QIODevice::WriteOnly) && content.write("kept") == 4;
-    };
-    if (plant == QLatin1String("file")) {
-        QVERIFY(write(lockPath));
-    } else if (plant == QLatin1String("link to nothing")) {
-        QCOMPARE(::symlink(target.constData(), lock.constData()), 0);
-    } else if (plant == QLatin1String("link to a file")) {
-        QVERIFY(write(targetPath));
-        QCOMPARE(::symlink(target.constData(), lock.constData()), 0);
-    } else if (plant == QLatin1String("folder")) {
-        QCOMPARE(::mkdir(lock.constData(), 0700), 0);
-    } else if (plant == QLatin1String("pipe")) {
-        QCOMPARE(::mkfifo(lock.constData(), 0600), 0);
-    } else if (plant == QLatin1String("foreign")) {
-        QVERIFY(write(lockPath));
-        QCOMPARE(::chown(lock.constData(), 65534, 65534), 0);
-    }
+    // A path of each row's own.
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    const QString lockPath = path(tag + QLatin1String("-lockfile"));
+    const QString target = path(tag + QLatin1String(" target"));
+    QVERIFY(Plant::at(plant, lockPath, target));
 
     LockedFile file(lockPath);
     errno = 0;
@@ -207,17 +187,17 @@ void TestLockedFile::opensOnlyARegularFileOfOurOwn()
     // The name keeps pointing at the path, for the mutex names.
     QCOMPARE(file.fileName(), lockPath);
     struct stat info;
-    if (plant.isEmpty()) {
-        QCOMPARE(::lstat(lock.constData(), &info), 0);
+    if (plant == Plant::Nothing) {
+        QCOMPARE(::lstat(QFile::encodeName(lockPath).constData(), &info), 0);
         QCOMPARE(info.st_mode & 0777, mode_t(0600));
     }
-    if (plant == QLatin1String("file"))
+    if (plant == Plant::File)
         QCOMPARE(file.size(), qint64(4));
     // A link's target is neither made nor written.
-    if (plant == QLatin1String("link to nothing"))
-        QCOMPARE(::lstat(target.constData(), &info), -1);
-    if (plant == QLatin1String("link to a file")) {
-        QFile content(targetPath);
+    if (plant == Plant::LinkToNothing)
+        QCOMPARE(::lstat(QFile::encodeName(target).constData(), &info), -1);
+    if (plant == Plant::LinkToFile) {
+        QFile content(target);
         QVERIFY(content.open(QIODevice::ReadOnly));
         QCOMPARE(content.readAll(), QByteArray("kept"));
     }

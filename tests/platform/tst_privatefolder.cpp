@@ -1,4 +1,5 @@
 #include "platform/privatefolder.h"
+#include "tests/app/plant.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -27,57 +28,45 @@ void TestPrivateFolder::temporaryIsTheRuntimeFolder()
 void TestPrivateFolder::temporaryIn_data()
 {
     QTest::addColumn<QString>("runtime");
-    QTest::addColumn<QString>("plant");
+    QTest::addColumn<Plant::Kind>("plant");
     QTest::addColumn<bool>("ownFolder");
     QTest::addColumn<int>("fault");
 
     // "run" is a private folder, "open" one that others may read, "link" a
     // link to "run"; the plant is what stands at our own folder's name.
-    QTest::newRow("private runtime folder") << "run" << QString() << false << 0;
-    QTest::newRow("no runtime folder: own folder made") << QString() << QString() << true << 0;
-    QTest::newRow("runtime folder open to others") << "open" << QString() << true << 0;
-    QTest::newRow("runtime folder is a link") << "link" << QString() << true << 0;
-    QTest::newRow("own folder made earlier") << QString() << "private" << true << 0;
+    QTest::newRow("private runtime folder") << "run" << Plant::Nothing << false << 0;
+    QTest::newRow("no runtime folder: own folder made") << QString() << Plant::Nothing << true << 0;
+    QTest::newRow("runtime folder open to others") << "open" << Plant::Nothing << true << 0;
+    QTest::newRow("runtime folder is a link") << "link" << Plant::Nothing << true << 0;
+    QTest::newRow("own folder made earlier") << QString() << Plant::Folder << true << 0;
     QTest::newRow("own folder open to others")
-        << QString() << "open" << true << int(PrivateFolder::OpenToOthers);
+        << QString() << Plant::FolderOpenToOthers << true << int(PrivateFolder::OpenToOthers);
     QTest::newRow("own folder of another account")
-        << QString() << "foreign" << true << int(PrivateFolder::OtherOwner);
+        << QString() << Plant::ForeignFolder << true << int(PrivateFolder::OtherOwner);
     QTest::newRow("own folder is a link to a private folder")
-        << QString() << "link" << true << int(PrivateFolder::SymbolicLink);
+        << QString() << Plant::LinkToFolder << true << int(PrivateFolder::SymbolicLink);
     QTest::newRow("own folder is a file")
-        << QString() << "file" << true << int(PrivateFolder::WrongKind);
+        << QString() << Plant::File << true << int(PrivateFolder::WrongKind);
 }
 
 void TestPrivateFolder::temporaryIn()
 {
     QFETCH(QString, runtime);
-    QFETCH(QString, plant);
+    QFETCH(Plant::Kind, plant);
     QFETCH(bool, ownFolder);
     QFETCH(int, fault);
 
     QTemporaryDir scratch;
     QVERIFY(scratch.isValid());
-    auto path = [&](const char *name) {
-        return QFile::encodeName(scratch.filePath(QLatin1String(name)));
-    };
-    QCOMPARE(::mkdir(path("run"), 0700), 0);
-    QCOMPARE(::mkdir(path("open"), 0755), 0);
-    QCOMPARE(::symlink("run", path("link")), 0);
-    QCOMPARE(::mkdir(path("tmp"), 0755), 0);
+    QVERIFY(Plant::at(Plant::Folder, scratch.filePath(QStringLiteral("run"))));
+    QVERIFY(Plant::at(Plant::FolderOpenToOthers, scratch.filePath(QStringLiteral("open"))));
+    QCOMPARE(
+        ::symlink("run", QFile::encodeName(scratch.filePath(QStringLiteral("link"))).constData()),
+        0);
+    QVERIFY(Plant::at(Plant::FolderOpenToOthers, scratch.filePath(QStringLiteral("tmp"))));
     const QString own = scratch.filePath(QStringLiteral("tmp/DravikOrlimo-%1").arg(::geteuid()));
     const QByteArray ownBytes = QFile::encodeName(own);
-    if (plant == QLatin1String("private")) {
-        QCOMPARE(::mkdir(ownBytes, 0700), 0);
-    } else if (plant == QLatin1String("open")) {
-        QCOMPARE(::mkdir(ownBytes, 0755), 0);
-    } else if (plant == QLatin1String("foreign")) {
-        QCOMPARE(::mkdir(ownBytes, 0700), 0);
-        QCOMPARE(::chown(ownBytes, 65534, 65534), 0);
-    } else if (plant == QLatin1String("link")) {
-        QCOMPARE(::symlink(path("run").constData(), ownBytes), 0);
-    } else if (plant == QLatin1String("file")) {
-        QVERIFY(QFile(own).open(QIODevice::WriteOnly));
-    }
+    QVERIFY(Plant::at(plant, own, scratch.filePath(QStringLiteral("target"))));
     struct stat before;
     const bool planted = ::lstat(ownBytes, &before) == 0;
 
