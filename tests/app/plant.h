@@ -26,6 +26,12 @@ enum Kind {
 // Stands for another user.
 constexpr uid_t otherAccount = 65534;
 
+// Only root may give a file to another account.
+inline bool possible(Kind kind)
+{
+    return (kind != ForeignFile && kind != ForeignFolder) || ::geteuid() == 0;
+}
+
 // Puts it at the path; a link points at the target, which LinkToFile fills
 // with "kept" and LinkToFolder makes a private folder. False when it could not.
 inline bool at(Kind kind, const QString &path, const QString &target = QString())

@@ -623,9 +623,13 @@ void TestLocalPeer::launchThatCannotGuardSaysWhy()
     auto at = [&](const QString &path) {
         return QDir::isAbsolutePath(path) ? path : scratch.filePath(path);
     };
+    const Plant::Kind runtimeKind
+        = runtime == QLatin1String("foreign") ? Plant::ForeignFolder : Plant::Folder;
+    if (!Plant::possible(plant) || !Plant::possible(runtimeKind))
+        QSKIP("Only root may give a file to another account");
     QVERIFY(Plant::at(Plant::Folder, at(QStringLiteral("tmp"))));
     QVERIFY(Plant::at(Plant::Folder, at(QStringLiteral("run"))));
-    QVERIFY(Plant::at(Plant::ForeignFolder, at(QStringLiteral("foreign"))));
+    QVERIFY(Plant::at(runtimeKind, at(QStringLiteral("foreign"))));
     QCOMPARE(::symlink("run", QFile::encodeName(at(QStringLiteral("link"))).constData()), 0);
     // Qt's own fallback for a missing or refused runtime folder, refused too.
     QVERIFY(Plant::at(Plant::File,

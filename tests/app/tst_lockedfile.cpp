@@ -173,6 +173,8 @@ void TestLockedFile::opensOnlyARegularFileOfOurOwn()
     const QString tag = QString::fromLatin1(QTest::currentDataTag());
     const QString lockPath = path(tag + QLatin1String("-lockfile"));
     const QString target = path(tag + QLatin1String(" target"));
+    if (!Plant::possible(plant))
+        QSKIP("Only root may give a file to another account");
     QVERIFY(Plant::at(plant, lockPath, target));
 
     LockedFile file(lockPath);

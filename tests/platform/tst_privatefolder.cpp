@@ -55,6 +55,8 @@ void TestPrivateFolder::temporaryIn()
     QFETCH(Plant::Kind, plant);
     QFETCH(bool, ownFolder);
     QFETCH(int, fault);
+    if (!Plant::possible(plant))
+        QSKIP("Only root may give a file to another account");
 
     QTemporaryDir scratch;
     QVERIFY(scratch.isValid());
