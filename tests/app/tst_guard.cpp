@@ -260,7 +260,9 @@ void TestGuard::withoutOpenGLTheViewsShow()
     QVERIFY(waitUntilListening());
 
     QVERIFY(endedWithZero(launch({}, environment)));
-    // Answered after the view was shown: the widget lives on.
+    // Answered after the view was shown, and again after it was shown once
+    // more: the widget lives on.
+    QCOMPARE(handOver(), QByteArray("ack"));
     QCOMPARE(handOver(), QByteArray("ack"));
     QCOMPARE(first->state(), QProcess::Running);
     const QString errors = QString::fromLocal8Bit(first->readAllStandardError());
