@@ -48,6 +48,7 @@ LocalPeer::LocalPeer(QObject *parent, const QString &key)
         = deriveNames(key, key.isEmpty() ? QCoreApplication::applicationFilePath() : QString(),
             sessionIdFunction, folder.fault == PrivateFolder::NoFault ? folder.path : QString());
     peerKey = names.peerKey;
+    serverName = names.serverName;
     serverPath = names.serverPath;
 
     localServer = new QLocalServer(this);

@@ -51,6 +51,9 @@ protected slots:
 
 private:
     QString peerKey;
+    QString serverName;
+    // serverName inside the user's private folder: a bare name would put the
+    // socket in the temporary folder every account shares.
     QString serverPath;
     QLocalServer *localServer;
     GuardFailure failure;
