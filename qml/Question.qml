@@ -115,7 +115,7 @@ Item {
             objectName: "shortAnswer"
             anchors.right: label.right
             y: label.y + Layout.shortAnswerTop(label.width, label.height, width, height,
-                                               label.positionToRectangle(label.length), 4)
+                                               label.positionToRectangle(label.length))
             text: question.yes ? "Oui" : (question.no ? "Non" : "")
             color: question.yes ? "#67c265" : "#e12c0d"
             font.family: "Arial"
