@@ -81,7 +81,7 @@ Item {
 
     function displayModel() {
         if (nameStatus) {
-            nameStatus.name = model.name || ""
+            nameStatus.showName(model.name || "")
             nameStatus.genderMale = model.genderMale !== false && model.genderMale !== 0
         }
         phoneField.text = model.phone || ""

@@ -18,6 +18,12 @@ Rectangle {
     function focus() {
         nameField.forceActiveFocus()
     }
+    // A name shown from a record opens at its start, the family name first;
+    // setting the text alone would leave a long name scrolled to its end.
+    function showName(text) {
+        nameField.text = text
+        nameField.cursorPosition = 0
+    }
 
     Item {
         id: backButton

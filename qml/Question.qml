@@ -1,5 +1,6 @@
 import QtQuick 2.2
 import QtQuick.Controls 1.1
+import "../js/QuestionLayout.js" as Layout
 
 // One collapsible yes/no question. The card fills and reads the two boxes;
 // every change of either box is reported through saveIt.
@@ -88,16 +89,22 @@ Item {
             color: "#002559"
         }
 
-        Text {
+        // A read-only edit rather than a plain text: it tells where the
+        // wrapped text ends, which the short answer must keep clear of.
+        TextEdit {
             id: label
+            objectName: "label"
             anchors.left: parent.left
             anchors.leftMargin: 20
             anchors.right: chevron.left
             anchors.rightMargin: 10
             height: parent.height
             text: question.text
-            textFormat: Text.RichText
-            wrapMode: Text.WordWrap
+            textFormat: TextEdit.RichText
+            wrapMode: TextEdit.WordWrap
+            readOnly: true
+            selectByMouse: false
+            activeFocusOnPress: false
             color: "#405a82"
             font.family: "Arial"
             font.pointSize: 9 * point_factor
@@ -107,7 +114,8 @@ Item {
             id: shortAnswer
             objectName: "shortAnswer"
             anchors.right: label.right
-            anchors.bottom: label.bottom
+            y: label.y + Layout.shortAnswerTop(label.width, label.height, width, height,
+                                               label.positionToRectangle(label.length))
             text: question.yes ? "Oui" : (question.no ? "Non" : "")
             color: question.yes ? "#67c265" : "#e12c0d"
             font.family: "Arial"
@@ -115,6 +123,16 @@ Item {
             font.bold: true
             Behavior on opacity {
                 SmoothedAnimation { duration: 300; velocity: -1; easing.type: Easing.InOutQuad }
+            }
+
+            // Below a long question the answer hangs under the header row,
+            // whose click area it still belongs to.
+            MouseArea {
+                anchors.fill: parent
+                enabled: !question.checked
+                acceptedButtons: Qt.LeftButton
+                cursorShape: Qt.PointingHandCursor
+                onClicked: question.checked = !question.checked
             }
         }
 

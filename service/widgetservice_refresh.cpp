@@ -1,9 +1,9 @@
 #include "widgetservice.h"
 
+#include "badgefont.h"
 #include "draggablequickview.h"
 
 #include <QDebug>
-#include <QFont>
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
@@ -36,7 +36,8 @@ QPixmap badged(const QIcon &icon, int number)
                        .scaled(90, 90, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     {
         QPainter painter(&badge);
-        painter.setFont(QFont(QStringLiteral("Arial"), 70, 10, false));
+        // At 70 points "99+" and two digits overrun the disc.
+        painter.setFont(BadgeFont::fitted(text, &badge));
         QPen pen;
         pen.setColor(Qt::white);
         painter.setPen(pen);

@@ -243,3 +243,159 @@ pid=
 shot 11-ended
 [ "$rc" = 0 ] || fail "the widget ended with $rc"
 echo "the widget ended with 0"
+
+# ===========================================================================
+# A full register, drawn right: the badge reads "42" for 42 waiting patients
+# and "99+" for 250, a long name opens at its first letters, and no question's
+# text lies under its short answer. The register is seeded straight into the
+# store's file that the run above created; a picture of each is kept.
+# ===========================================================================
+
+long_name="DE LA FONTAINE-SAINT-EXUPÉRY Jean-Baptiste Marie"
+store=$(find "${XDG_DATA_HOME:-$HOME/.local/share}" -path '*/OfflineStorage/Databases/*' \
+    -name "$(printf Orlimo | md5sum | cut -c1-32).sqlite" | head -n 1)
+[ -n "$store" ] || fail "no store file left by the first run"
+log=$screens/widget-full.log
+
+# 250 patients, the first `waiting` of them due: the long-named one, who
+# answered all five steps (the first-dose question "Oui", the end-of-season
+# one "Non"), then made-up ones who answered nothing.
+seed_register() {
+    local waiting=$1 i due
+    {
+        echo "BEGIN; DELETE FROM Patients;"
+        echo "INSERT INTO Patients (genderMale, name, phone, created, test, test_date, rdv1, date1,"
+        echo "  confirmation, confirmation_date, rdv2, date2, rdv3, date3, notification_date)"
+        echo "  VALUES (1, '$long_name', '0611223344', '2014-04-10', 0, '2014-04-11', 1, '2014-04-20',"
+        echo "  1, '2014-05-02', 1, '2014-05-20', 0, '2014-06-01', '2014-09-15');"
+        for ((i = 2; i <= 250; i++)); do
+            due=2049-01-01
+            ((i <= waiting)) && due=2014-09-15
+            printf "INSERT INTO Patients (genderMale, name, created, notification_date) "
+            printf "VALUES (0, 'PATIENT %03d Paul', '2014-04-10', '%s');\n" "$i" "$due"
+        done
+        echo "COMMIT;"
+    } | sqlite3 "$store"
+}
+
+# The docked icon, cut out of a picture of the screen.
+icon_picture() {
+    screenshot "$1.screen.png" || return 1
+    convert "$1.screen.png" -crop "${TW}x${TH}+${TX}+${TY}" +repage "$1"
+    rm -f "$1.screen.png"
+}
+
+# Whether the docked icon differs from a picture of it taken before.
+icon_differs_from() {
+    local now n
+    now=$(mktemp --suffix=.png)
+    icon_picture "$now"
+    n=$(compare -metric AE "$1" "$now" null: 2>&1)
+    rm -f "$now"
+    [ "$n" -gt 20 ]
+}
+
+# The number of pixels near a colour in an area of the main view, given by
+# its width, height and top-left corner relative to the view's, on a picture.
+count_in_view() {
+    local picture=$1 w=$2 h=$3 x=$4 y=$5 colour=$6 tolerance=${7:-0.1}
+    count_near "$picture" "${w}x${h}+$((MX + x))+$((MY + y))" "$colour" "$tolerance"
+}
+
+# Whether the screen now holds at least N such pixels: view_shows N W H X Y
+# COLOUR.
+view_shows() {
+    local n=$1 picture count
+    shift
+    picture=$(mktemp --suffix=.png)
+    screenshot "$picture"
+    count=$(count_in_view "$picture" "$@")
+    rm -f "$picture"
+    [ "$count" -ge "$n" ]
+}
+
+no_balloon() {
+    ! widget_window_typed TOOLTIP > /dev/null
+}
+
+step "a register of 250 patients, 42 of them waiting"
+seed_register 42
+[ "$(sqlite3 "$store" "SELECT COUNT(*) FROM Patients")" = 250 ] || fail "the register was not seeded"
+QT_QPA_PLATFORM=xcb ORLIMO_DEPLOYMENT_FILE=$deployment "$app" startup > "$log" 2>&1 &
+pid=$!
+wait_until 20 tray_icon > /dev/null || fail "the tray icon never docks again"
+read -r TI TX TY TW TH <<< "$(tray_icon)"
+wait_until 15 grep -qx "icon 42" "$log" || fail "the badge is not painted for 42 waiting patients"
+# The reminder balloon points at the icon; a click on the icon opens the main
+# view and closes the balloon, which leaves the icon in view.
+wait_until 10 widget_window_typed TOOLTIP > /dev/null || fail "no reminder balloon for 42 waiting patients"
+click_at $((TW / 2)) $((TH / 2)) "$TX" "$TY"
+wait_until 10 widget_window_sized 275 > /dev/null || fail "no main view after a click on the tray icon"
+read -r MI MX MY <<< "$(widget_window_sized 275)"
+wait_until 10 no_balloon || fail "the reminder balloon stays"
+wait_until 10 badge_shown || fail "no badge on the tray icon for 42 waiting patients"
+icon_picture "$screens/badge-42.png" || fail "no picture of the screen"
+convert "$screens/badge-42.png" -scale 800% "$screens/12-badge-42.png"
+
+step "open the long-named patient from the search"
+sqlite3 "$store" "UPDATE Patients SET notification_date = '2014-09-15'"
+click_at 150 68 "$MX" "$MY"
+xdotool type --delay 40 "FONTAINE"
+# One result, the long name, below "Créer la fiche patient".
+wait_until 10 widget_window_sized 275 326 > /dev/null || fail "no search result for \"FONTAINE\""
+wait_until 10 view_shows 40 200 24 45 140 "#002357" || fail "the search result does not show"
+click_at 130 152 "$MX" "$MY"
+# The card slides in with the last step reached open: the end-of-season
+# question, its "Non" box red, once the slide has ended.
+wait_until 10 view_shows 250 18 18 97 495 "#e02b0e" \
+    || fail "the card does not open at the end-of-season question"
+# The title bar fades in over the search bar: its own colour, whole.
+wait_until 10 screen_point_is $((MX + 50)) $((MY + 50)) "#66c2b7" || fail "no title bar on the card"
+shot 13-long-name
+# The left end of the name field, on the band of its capitals, white on the
+# bar, turned dark on light for the comparison: the family name's first
+# words, not a later part of the name.
+convert "$screens/13-long-name.png" -crop "48x10+$((MX + 62))+$((MY + 64))" +repage -negate \
+    "$screens/name-start.png"
+start=$(text_likeness "$screens/name-start.png" 48x10+0+0 "DE LA")
+later=$(text_likeness "$screens/name-start.png" 48x10+0+0 "RY Je")
+rm -f "$screens/name-start.png"
+echo "name field: $start like \"DE LA\", $later like \"RY Je\""
+awk -v s="$start" -v l="$later" 'BEGIN { exit !(s >= 0.75 && s - l >= 0.3) }' \
+    || fail "the name field does not show the beginning of \"$long_name\""
+
+step "collapse the end-of-season question"
+click_at 130 455 "$MX" "$MY"
+# Collapsed, its short answer shows below the last line of its text.
+wait_until 10 view_shows 15 40 18 205 474 "#e12c0d" \
+    || fail "the end-of-season question shows no \"Non\" once collapsed"
+shot 14-questions
+# The first-dose question (answered "Oui") and the end-of-season one ("Non")
+# wrap to the right edge: the band of their last line holds no answer colour,
+# the answer stands right below it. Collapsed, the five questions stand 60
+# high each below the card's 100-high header, from 194 down.
+for question in "first-dose 374 #67c265" "end-of-season 434 #e12c0d"; do
+    read -r what top colour <<< "$question"
+    on_line=$(($(count_in_view "$screens/14-questions.png" 45 14 200 $((top + 25)) "#67c265" 0.15) \
+        + $(count_in_view "$screens/14-questions.png" 45 14 200 $((top + 25)) "#e12c0d" 0.15)))
+    below=$(count_in_view "$screens/14-questions.png" 45 18 200 $((top + 40)) "$colour" 0.15)
+    echo "$what question: $on_line answer pixels on its last line, $below below it"
+    [ "$on_line" = 0 ] || fail "the $what question's answer covers its text"
+    [ "$below" -ge 15 ] || fail "the $what question shows no answer below its text"
+done
+
+step "an edit saved: the badge counts the 250 waiting patients"
+click_at 249 68 "$MX" "$MY"
+wait_until 10 screen_point_is $((MX + 40)) $((MY + 201)) "#68c268" \
+    || fail "no green \"Enregistrer\" button after a change of the gender"
+click_at 90 214 "$MX" "$MY"
+wait_until 15 grep -qx "icon 250" "$log" || fail "the badge is not painted for 250 waiting patients"
+wait_until 10 icon_differs_from "$screens/badge-42.png" || fail "the docked icon still shows 42"
+icon_picture "$screens/badge-250.png" || fail "no picture of the screen"
+convert "$screens/badge-250.png" -scale 800% "$screens/15-badge-250.png"
+rm -f "$screens/badge-42.png" "$screens/badge-250.png"
+
+kill "$pid"
+wait_until 10 process_ended "$pid" || fail "the widget does not end"
+wait "$pid"
+pid=

@@ -1,5 +1,7 @@
 #include "trayservice.h"
 
+#include "service/badgefont.h"
+
 #include <QIcon>
 #include <QImage>
 #include <QtTest>
@@ -43,20 +45,43 @@ private:
 
 namespace {
 
+// Whether the badge text turned that pixel of the icon white.
+bool whiteTextAt(const QImage &icon, const QImage &plain, int x, int y)
+{
+    const QRgb pixel = icon.pixel(x, y);
+    return qRed(pixel) > 230 && qGreen(pixel) > 230 && qBlue(pixel) > 230 && qAlpha(pixel) > 230
+        && pixel != plain.pixel(x, y);
+}
+
 // The pixels that the badge text turned white, as a box.
 QRect whiteText(const QImage &icon, const QImage &plain)
 {
     QRect box;
     for (int y = 0; y < icon.height(); ++y) {
         for (int x = 0; x < icon.width(); ++x) {
-            const QRgb pixel = icon.pixel(x, y);
-            const bool white = qRed(pixel) > 230 && qGreen(pixel) > 230 && qBlue(pixel) > 230
-                && qAlpha(pixel) > 230;
-            if (white && pixel != plain.pixel(x, y))
+            if (whiteTextAt(icon, plain, x, y))
                 box |= QRect(x, y, 1, 1);
         }
     }
     return box;
+}
+
+// Those of them outside the badge's disc (90 across, in the icon's lower
+// right corner): text that the disc does not hold.
+int whiteTextOutsideDisc(const QImage &icon, const QImage &plain)
+{
+    const QPointF centre(83.0, 83.0);
+    const qreal radius = 45.0;
+    int outside = 0;
+    for (int y = 0; y < icon.height(); ++y) {
+        for (int x = 0; x < icon.width(); ++x) {
+            const QPointF offset = QPointF(x + 0.5, y + 0.5) - centre;
+            if (whiteTextAt(icon, plain, x, y)
+                && QPointF::dotProduct(offset, offset) > radius * radius)
+                ++outside;
+        }
+    }
+    return outside;
 }
 
 // Whether two pictures differ anywhere in the given area.
@@ -129,17 +154,21 @@ void TestRefresh::badgeShowsTheCountInTheLowerRight_data()
 {
     QTest::addColumn<int>("number");
     QTest::addColumn<QString>("trace");
+    QTest::addColumn<int>("characters");
 
-    QTest::newRow("1") << 1 << "icon 1";
-    QTest::newRow("99") << 99 << "icon 99";
-    QTest::newRow("100") << 100 << "icon 100";
-    QTest::newRow("250") << 250 << "icon 250";
+    QTest::newRow("1") << 1 << "icon 1" << 1;
+    QTest::newRow("7") << 7 << "icon 7" << 1;
+    QTest::newRow("42") << 42 << "icon 42" << 2;
+    QTest::newRow("99") << 99 << "icon 99" << 2;
+    QTest::newRow("100") << 100 << "icon 100" << 3;
+    QTest::newRow("250") << 250 << "icon 250" << 3;
 }
 
 void TestRefresh::badgeShowsTheCountInTheLowerRight()
 {
     QFETCH(int, number);
     QFETCH(QString, trace);
+    QFETCH(int, characters);
 
     service->setCounts(number, 300);
     QTest::ignoreMessage(QtDebugMsg, "Refreshing icon.");
@@ -151,17 +180,31 @@ void TestRefresh::badgeShowsTheCountInTheLowerRight()
     // Above and left of the 90 x 90 badge the tray picture is untouched.
     QVERIFY(!differIn(icon, plain, QRect(0, 0, 128, 38)));
     QVERIFY(!differIn(icon, plain, QRect(0, 38, 38, 90)));
-    // The text is white and centred on the badge.
+    // The text is white, centred on the badge and whole inside its disc.
     const QRect text = whiteText(icon, plain);
     QVERIFY(!text.isEmpty());
     QVERIFY(QRect(38, 38, 90, 90).contains(text));
     QVERIFY2(qAbs(text.center().x() - 83) <= 6, qPrintable(QString::number(text.center().x())));
     QVERIFY2(qAbs(text.center().y() - 83) <= 12, qPrintable(QString::number(text.center().y())));
-    // A size of 70 points at the badge picture's resolution, not 70 pixels:
-    // the digits stand about seven tenths of that high.
-    const double pixelSize
-        = 70.0 * QImage(QStringLiteral(":/images/counter-big.png")).dotsPerMeterY() * 0.0254 / 72.0;
-    QVERIFY2(text.height() >= 0.6 * pixelSize, qPrintable(QString::number(text.height())));
+    QCOMPARE(whiteTextOutsideDisc(icon, plain), 0);
+    // Drawn in the badge's own font, whose size is in points at the badge
+    // picture's resolution: about as high as that font's metrics say (the
+    // faintest edges of the ink are not white).
+    QImage badge = QImage(QStringLiteral(":/images/counter-big.png"))
+                       .scaled(90, 90, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const QString shown = number > 99 ? QStringLiteral("99+") : QString::number(number);
+    const QFont font = BadgeFont::fitted(shown, &badge);
+    const qreal inked = QFontMetricsF(font, &badge).tightBoundingRect(shown).height();
+    QVERIFY2(text.height() >= 0.85 * inked && text.height() <= inked + 2,
+        qPrintable(QStringLiteral("%1 high, %2 at %3 points")
+                       .arg(text.height())
+                       .arg(inked)
+                       .arg(font.pointSize())));
+    // Two or three characters stand on both sides of the centre.
+    if (characters > 1) {
+        QVERIFY2(text.left() < 83 - 15 && text.right() > 83 + 15,
+            qPrintable(QStringLiteral("%1 to %2").arg(text.left()).arg(text.right())));
+    }
 
     // Both counters, every time.
     QCOMPARE(serviceStore().value(QStringLiteral("PatientsWaitingCounter")).toInt(), number);

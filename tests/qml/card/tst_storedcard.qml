@@ -86,6 +86,57 @@ Item {
             compare(stored(id).name, "MARTIN Paul")
         }
 
+        // The text input inside the name field, whose scroll decides what
+        // of the name is seen.
+        function nameInput() {
+            var field = findChild(nameStatus, "nameField")
+            for (var i = 0; i < field.children.length; ++i) {
+                var child = field.children[i]
+                if (child.positionToRectangle !== undefined && child.echoMode !== undefined)
+                    return child
+            }
+            fail("no text input in the name field")
+        }
+
+        function seen(input, position) {
+            var x = input.positionToRectangle(position).x
+            return x >= 0 && x <= input.width
+        }
+
+        // A long name opens at its start, however the card came to show it;
+        // typing at its end still brings the end into view.
+        function test_longNameOpensAtItsStart_data() {
+            return [
+                { tag: "opened", road: function (t, id, other) { t.open(id) } },
+                { tag: "opened over another card being typed in", road: function (t, id, other) {
+                    t.open(other)
+                    t.typeInto(t.findChild(t.nameStatus, "nameField"), " Junior")
+                    t.open(id)
+                } },
+                { tag: "brought back by Annuler", road: function (t, id, other) {
+                    t.open(id)
+                    t.typeInto(t.findChild(t.nameStatus, "nameField"), " Junior")
+                    t.clickButton("cancelButton")
+                } }
+            ]
+        }
+
+        function test_longNameOpensAtItsStart(data) {
+            var name = "DE LA FONTAINE-SAINT-EXUPÉRY Jean-Baptiste Marie"
+            var id = seed({ name: name })
+            var other = seed({ name: "MARTIN Paul-Henri Alexandre de la Tour d'Auvergne" })
+            data.road(cardTest, id, other)
+            compare(nameStatus.name, name)
+            var input = nameInput()
+            verify(input.contentWidth > input.width, "the name is longer than the field")
+            verify(seen(input, 0), "first letter at " + input.positionToRectangle(0).x)
+
+            typeInto(findChild(nameStatus, "nameField"), " fils")
+            compare(nameStatus.name, name + " fils")
+            verify(seen(input, input.cursorPosition), "cursor at " + input.cursorRectangle.x)
+            verify(!seen(input, 0), "the field scrolled to the end")
+        }
+
         function test_emptiedNameDeletes() {
             var kept = seed({ name: "AUTRE" })
             var id = seed({ name: "MARTIN Paul" })

@@ -168,6 +168,71 @@ Item {
             tryCompare(question, "height", data.target, 2000)
         }
 
+        // The card's five questions: the first-dose and end-of-season ones
+        // wrap to the right edge of the text box.
+        function test_shortAnswerLeavesTheTextAlone_data() {
+            var texts = [
+                { tag: "skin tests", text: "Avez-vous pratiqué des tests cutanés sur le patient ?" },
+                { tag: "work-up", text: "Le patient souhaite-t-il prendre rdv pour son bilan allergologique ?" },
+                { tag: "confirmation", text: "Confirmation de l'allergie au pollen de graminés ?" },
+                { tag: "first dose", text: "Le patient souhaite-t-il prendre rdv pour la première prise au cabinet ?" },
+                { tag: "end of season", text: "Le patient souhaite-t-il prendre rdv pour son bilan de fin de saison ?" }
+            ]
+            var rows = []
+            texts.forEach(function (row) {
+                rows.push({ tag: row.tag + ", Oui", text: row.text, answer: "yes", shown: "Oui" })
+                rows.push({ tag: row.tag + ", Non", text: row.text, answer: "no", shown: "Non" })
+            })
+            return rows
+        }
+
+        function test_shortAnswerLeavesTheTextAlone(data) {
+            var question = makeQuestion({ text: data.text })
+            question[data.answer] = true
+            tryCompare(question, "height", 60)
+            var label = findChild(question, "label")
+            var shortAnswer = findChild(question, "shortAnswer")
+            compare(shortAnswer.text, data.shown)
+            compare(shortAnswer.opacity, 1)
+
+            // The last line as the text box laid it out: from its left edge
+            // to the text's end.
+            var end = label.positionToRectangle(label.length)
+            verify(label.lineCount >= 1 && end.x > 0 && end.height > 0, "the text is laid out")
+            var line = { left: 0, right: end.x, top: end.y, bottom: end.y + end.height }
+            var corner = shortAnswer.mapToItem(label, 0, 0)
+            var answer = { left: corner.x, right: corner.x + shortAnswer.width,
+                           top: corner.y, bottom: corner.y + shortAnswer.height }
+            var meets = answer.left < line.right && line.left < answer.right
+                && answer.top < line.bottom && line.top < answer.bottom
+            verify(!meets, "answer " + JSON.stringify(answer) + " on the last line " + JSON.stringify(line))
+
+            // Still at the right of the text box, and wholly seen in the
+            // collapsed question, whose height is unchanged.
+            fuzzyCompare(answer.right, label.width, 0.5)
+            verify(answer.top >= line.top, "not above the last line")
+            var foot = shortAnswer.mapToItem(question, 0, shortAnswer.height)
+            verify(foot.y <= question.height - 1, "the answer ends at " + foot.y)
+            compare(question.internalHeight, 60)
+            question.checked = true
+            compare(question.internalHeight, 100)
+        }
+
+        // Where the text leaves no room, the answer hangs below the header
+        // row; a click on it still opens the question.
+        function test_clickOnAHangingShortAnswer() {
+            var question = makeQuestion({
+                text: "Le patient souhaite-t-il prendre rdv pour la première prise au cabinet ?", no: true })
+            tryCompare(question, "height", 60)
+            var header = findChild(question, "headerRow")
+            var shortAnswer = findChild(question, "shortAnswer")
+            var point = shortAnswer.mapToItem(question, shortAnswer.width / 2, shortAnswer.height - 2)
+            verify(point.y > header.y + header.height, "the answer hangs below the header row")
+            mouseClick(question, point.x, point.y)
+            compare(question.checked, true)
+            compare(question.no, true)
+        }
+
         function test_chevronAndShortAnswerFollowExpansion() {
             var question = makeQuestion({ no: true })
             var chevron = findChild(question, "chevron")
