@@ -1,6 +1,5 @@
 import QtQuick 2.2
 import QtQuick.Controls 1.1
-import "../js/QuestionLayout.js" as Layout
 
 // One collapsible yes/no question. The card fills and reads the two boxes;
 // every change of either box is reported through saveIt.
@@ -114,8 +113,12 @@ Item {
             id: shortAnswer
             objectName: "shortAnswer"
             anchors.right: label.right
-            y: label.y + Layout.shortAnswerTop(label.width, label.height, width, height,
-                                               label.positionToRectangle(label.length))
+            // At the bottom right, unless the text's last line runs under it:
+            // then just below that line, so it never covers the question's end.
+            property rect lastLine: label.positionToRectangle(label.length)
+            property bool meetsText: width > 0 && lastLine.x + 4 > label.width - width
+                                     && lastLine.y + lastLine.height > label.height - height
+            y: label.y + (meetsText ? lastLine.y + lastLine.height : label.height - height)
             text: question.yes ? "Oui" : (question.no ? "Non" : "")
             color: question.yes ? "#67c265" : "#e12c0d"
             font.family: "Arial"

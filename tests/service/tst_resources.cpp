@@ -64,7 +64,6 @@ const char *const documentAndScriptTable[] = {
     ":/js/Bdd.js",
     ":/js/ListLogic.js",
     ":/js/AutocompleteLogic.js",
-    ":/js/QuestionLayout.js",
 };
 
 // Every address of the collection, documents, scripts and pictures alike.
