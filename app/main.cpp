@@ -18,6 +18,8 @@ int main(int argc, char **argv)
     const bool showAtStart = StartupArgument::showsMainView(QCoreApplication::arguments());
 
     WidgetService service(nullptr);
+    if (!service.started())
+        return 1;
     if (showAtStart)
         service.show();
 

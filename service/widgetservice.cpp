@@ -5,6 +5,8 @@
 #include "draggablequickview.h"
 #include "platform/osversion.h"
 #include "platform/privatefolder.h"
+#include "registerbox.h"
+#include "registercheck.h"
 
 #include <QAction>
 #include <QJSValue>
@@ -33,9 +35,17 @@ DraggableQuickView *createView(bool stayOnTop, const char *document)
 
 } // namespace
 
-WidgetService::WidgetService(QObject *parent)
+WidgetService::WidgetService(QObject *parent, RegisterPrompt *prompt)
     : QObject(parent)
 {
+    // Before anything else, and before any document opens the register: a
+    // register that cannot be read is never shown as an empty one.
+    RegisterBox box;
+    registerReady
+        = RegisterCheck(RegisterCheck::registerFile(QQmlEngine()), prompt ? prompt : &box).run();
+    if (!registerReady)
+        return;
+
     networkManager = new QNetworkAccessManager(this);
     autorunEntry = new AutorunEntry;
     settings = new QSettings(QStringLiteral("Dravik Orlimo"), QStringLiteral("Quentaro"));
@@ -93,10 +103,16 @@ WidgetService::WidgetService(QObject *parent)
 
 WidgetService::~WidgetService()
 {
-    trayIcon->setVisible(false);
+    if (trayIcon)
+        trayIcon->setVisible(false);
     delete settings;
     delete autorunEntry;
     delete networkManager;
+}
+
+bool WidgetService::started() const
+{
+    return registerReady;
 }
 
 DraggableQuickView *WidgetService::mainWindow() const
