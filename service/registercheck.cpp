@@ -129,7 +129,36 @@ bool RegisterCheck::run()
         }
         return setAside(aside);
     }
-    return !migrationDue(verdict) || copyBeforeMigration();
+    migrating = migrationDue(verdict);
+    return !migrating || copyBeforeMigration();
+}
+
+bool RegisterCheck::confirmMigration()
+{
+    if (!migrating || storedVersion() == QLatin1String("1.3"))
+        return true;
+    // The version may have failed to be recorded after the table was
+    // rewritten; the table itself tells.
+    QStringList expected;
+    for (const QString &column : storeColumns)
+        expected << column.toLower();
+    const Verdict verdict = inspect(file, true);
+    if (verdict.state == State::Readable && verdict.columns == expected)
+        return true;
+
+    const QStorageInfo disk(QFileInfo(file).absolutePath());
+    const QString cause = disk.isValid() && disk.bytesAvailable() < QFileInfo(file).size()
+        ? tr("le disque est plein")
+        : !QFileInfo(file).isWritable() || disk.isReadOnly()
+        ? tr("le fichier est en lecture seule")
+        : tr("ses données ne se laissent pas reprendre telles quelles");
+    qWarning("Patient register %s was not brought to the current layout (%s); leaving",
+        qUtf8Printable(file), qUtf8Printable(cause));
+    prompt->cannotStart(file,
+        tr("sa mise à jour pour cette version n'a pas pu se faire (%1). Il est resté tel qu'il "
+           "était, et la copie faite avant est dans le même dossier")
+            .arg(cause));
+    return false;
 }
 
 RegisterCheck::Verdict RegisterCheck::inspectFile() const

@@ -27,6 +27,10 @@ public:
     // is none yet, or the doctor set the unreadable one aside. False when the
     // widget has to leave.
     bool run();
+    // Once the documents have opened the register: true unless the rewrite
+    // that run() made its copy for did not happen, in which case the doctor
+    // is told and the widget has to leave.
+    bool confirmMigration();
 
 private:
     enum class State { Readable, Busy, NeedsRollback, Unreadable };
@@ -49,4 +53,5 @@ private:
     QString file;
     RegisterPrompt *prompt;
     int busyWait = 15000;
+    bool migrating = false;
 };

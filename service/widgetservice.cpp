@@ -41,9 +41,8 @@ WidgetService::WidgetService(QObject *parent, RegisterPrompt *prompt)
     // Before anything else, and before any document opens the register: a
     // register that cannot be read is never shown as an empty one.
     RegisterBox box;
-    registerReady
-        = RegisterCheck(RegisterCheck::registerFile(QQmlEngine()), prompt ? prompt : &box).run();
-    if (!registerReady)
+    RegisterCheck check(RegisterCheck::registerFile(QQmlEngine()), prompt ? prompt : &box);
+    if (!check.run())
         return;
 
     networkManager = new QNetworkAccessManager(this);
@@ -90,6 +89,11 @@ WidgetService::WidgetService(QObject *parent, RegisterPrompt *prompt)
     connect(mainView->engine(), SIGNAL(quit()), this, SIGNAL(quit()));
     contactView = createView(false, "qrc:///qml/ContactPopup.qml");
     listView = createView(false, "qrc:///qml/ListPopup.qml");
+    // The documents have opened the register, and the store has brought an
+    // earlier release's table to its layout, or failed to.
+    registerReady = check.confirmMigration();
+    if (!registerReady)
+        return;
     connectDocuments();
 
     emit autorunChanged(QVariant(autorunEntry->isEnabled()));

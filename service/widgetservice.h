@@ -27,8 +27,8 @@ public:
     explicit WidgetService(QObject *parent = nullptr, RegisterPrompt *prompt = nullptr);
     ~WidgetService() override;
 
-    // False when the register could not be opened and the widget leaves: no
-    // document, tray icon or window was made.
+    // False when the register could not be opened and the widget leaves,
+    // without showing a window or running its cycle.
     bool started() const;
     DraggableQuickView *mainWindow() const;
     void notifyWaitingPatients();

@@ -84,6 +84,7 @@ private slots:
     void registerBusyPastTheWaitIsNotCalledDamaged();
     void migrationCopiesTheRegisterFirst_data();
     void migrationCopiesTheRegisterFirst();
+    void failedMigrationStopsTheStart();
     void serviceLeavesOrStartsEmpty_data();
     void serviceLeavesOrStartsEmpty();
 
@@ -412,6 +413,40 @@ void TestRegisterCheck::migrationCopiesTheRegisterFirst()
     const QStringList files = QDir(folder).entryList(QDir::Files);
     QVERIFY(RegisterCheck(file, &prompt).run());
     QCOMPARE(QDir(folder).entryList(QDir::Files), files);
+}
+
+// Rows the current layout cannot take (two patients under one id): the store
+// keeps the table as it was, and the start does not go on over a register
+// that every view would show as empty.
+void TestRegisterCheck::failedMigrationStopsTheStart()
+{
+    QCOMPARE(exec(file,
+                 { "CREATE TABLE Patients (id INTEGER, name TEXT)",
+                     "INSERT INTO Patients VALUES (5, 'first')",
+                     "INSERT INTO Patients VALUES (5, 'second')" }),
+        QString());
+    setVersion("1.0");
+    const QByteArray original = bytes(file);
+
+    AnsweringPrompt prompt;
+    RegisterCheck check(file, &prompt);
+    QVERIFY(check.run());
+    QCOMPARE(bytes(file + ".before-1.0"), original);
+    QCOMPARE(openStore(), -1);
+    QTest::ignoreMessage(QtWarningMsg, naming(file, "not brought to the current layout"));
+    QVERIFY(!check.confirmMigration());
+    QCOMPARE(prompt.stops.size(), 1);
+    QVERIFY2(prompt.stops.at(0).contains("resté tel qu'il était"), qPrintable(prompt.stops.at(0)));
+    QCOMPARE(rows(file, "SELECT id, name FROM Patients ORDER BY name").size(), 2);
+
+    // Where the store did its work, the start goes on.
+    AnsweringPrompt fine;
+    QCOMPARE(exec(file, { "DELETE FROM Patients WHERE name = 'second'" }), QString());
+    RegisterCheck again(file, &fine);
+    QVERIFY(again.run());
+    QCOMPARE(openStore(), 1);
+    QVERIFY(again.confirmMigration());
+    QCOMPARE(fine.stops, QStringList());
 }
 
 void TestRegisterCheck::serviceLeavesOrStartsEmpty_data()
