@@ -1,8 +1,11 @@
+#include "boxanswer.h"
 #include "registerfiles.h"
+#include "service/registerbox.h"
 #include "service/registercheck.h"
 #include "service/registerprompt.h"
 #include "service/widgetservice.h"
 
+#include <QPushButton>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QRandomGenerator>
@@ -85,6 +88,8 @@ private slots:
     void migrationCopiesTheRegisterFirst_data();
     void migrationCopiesTheRegisterFirst();
     void failedMigrationStopsTheStart();
+    void boxNamesTheFileAndLeavesByDefault_data();
+    void boxNamesTheFileAndLeavesByDefault();
     void serviceLeavesOrStartsEmpty_data();
     void serviceLeavesOrStartsEmpty();
 
@@ -447,6 +452,46 @@ void TestRegisterCheck::failedMigrationStopsTheStart()
     QCOMPARE(openStore(), 1);
     QVERIFY(again.confirmMigration());
     QCOMPARE(fine.stops, QStringList());
+}
+
+void TestRegisterCheck::boxNamesTheFileAndLeavesByDefault_data()
+{
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<int>("choice");
+    QTest::newRow("Enter") << "enter" << int(RegisterPrompt::Leave);
+    QTest::newRow("Escape") << "escape" << int(RegisterPrompt::Leave);
+    QTest::newRow("set aside") << "aside" << int(RegisterPrompt::SetAside);
+}
+
+void TestRegisterCheck::boxNamesTheFileAndLeavesByDefault()
+{
+    QFETCH(QString, press);
+    QFETCH(int, choice);
+    QString informative;
+    QSize icon;
+    BoxAnswer answer([&](QMessageBox *box) {
+        informative = box->informativeText();
+        icon = box->iconPixmap().size();
+        QPushButton *aside = nullptr;
+        for (QAbstractButton *button : box->buttons()) {
+            if (button->text() == QStringLiteral("Mettre de côté et repartir"))
+                aside = qobject_cast<QPushButton *>(button);
+        }
+        QVERIFY(aside);
+        QCOMPARE(box->defaultButton()->text(), QStringLiteral("Quitter"));
+        if (press == "aside")
+            aside->click();
+        else
+            QTest::keyClick(box, press == "enter" ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    RegisterBox box;
+    const int chosen = box.unreadable(file, "le fichier est endommagé", file + ".unreadable-1");
+    QVERIFY(answer.seen);
+    QCOMPARE(chosen, choice);
+    QVERIFY2(informative.contains(QDir::toNativeSeparators(file)), qPrintable(informative));
+    QVERIFY(informative.contains("le fichier est endommagé"));
+    QVERIFY(informative.contains(QFileInfo(file).fileName() + ".unreadable-1"));
+    QCOMPARE(icon, QSize(64, 64));
 }
 
 void TestRegisterCheck::serviceLeavesOrStartsEmpty_data()
