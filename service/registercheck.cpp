@@ -31,6 +31,25 @@ const QStringList storeColumns = { "id", "genderMale", "name", "phone", "created
 // opening; any other version it leaves as it is.
 const QStringList migratedVersions = { "", "1.0", "1.1", "1.2" };
 
+// SQLite's primary result codes that matter here.
+const int sqliteBusy = 5;
+const int sqliteLocked = 6;
+const int sqliteReadOnly = 8; // also: a journal to roll back, which a reader cannot
+
+// Codes that say a file cannot be read, in the doctor's words.
+const struct Refusal {
+    int code;
+    const char *reason;
+} refusals[] = {
+    { 26, "ce n'est pas un registre : son contenu est illisible" }, // SQLITE_NOTADB
+    { 11, "le fichier est endommagé (incomplet ou abîmé)" }, // SQLITE_CORRUPT
+    { 3, "le fichier ne peut pas être ouvert (droits d'accès)" }, // SQLITE_PERM
+    { 14, "le fichier ne peut pas être ouvert (droits d'accès)" }, // SQLITE_CANTOPEN
+    { 23, "le fichier ne peut pas être ouvert (droits d'accès)" }, // SQLITE_AUTH
+    { 10, "le disque ne permet pas de lire le fichier" }, // SQLITE_IOERR
+    { sqliteReadOnly, "le fichier ne peut pas être remis en ordre" },
+};
+
 // Files SQLite keeps beside a database, which belong with it.
 const QStringList companions = { "-journal", "-wal", "-shm" };
 
@@ -193,38 +212,19 @@ RegisterCheck::Verdict RegisterCheck::inspect(const QString &path, bool readOnly
         verdict.detail = error.text();
         // Qt may hand over SQLite's extended codes; the primary code is the
         // low byte.
-        switch (error.nativeErrorCode().toInt() & 0xff) {
-        case 5: // SQLITE_BUSY
-        case 6: // SQLITE_LOCKED
+        const int code = error.nativeErrorCode().toInt() & 0xff;
+        if (code == sqliteBusy || code == sqliteLocked) {
             verdict.state = State::Busy;
             return;
-        case 8: // SQLITE_READONLY: a journal to roll back
-            verdict.state = QFileInfo::exists(path + QLatin1String("-journal"))
-                ? State::NeedsRollback
-                : State::Unreadable;
-            verdict.reason = tr("le fichier ne peut pas être remis en ordre");
-            return;
-        case 26: // SQLITE_NOTADB
-            verdict.state = State::Unreadable;
-            verdict.reason = tr("ce n'est pas un registre : son contenu est illisible");
-            return;
-        case 11: // SQLITE_CORRUPT
-            verdict.state = State::Unreadable;
-            verdict.reason = tr("le fichier est endommagé (incomplet ou abîmé)");
-            return;
-        case 3: // SQLITE_PERM
-        case 14: // SQLITE_CANTOPEN
-        case 23: // SQLITE_AUTH
-            verdict.state = State::Unreadable;
-            verdict.reason = tr("le fichier ne peut pas être ouvert (droits d'accès)");
-            return;
-        case 10: // SQLITE_IOERR
-            verdict.state = State::Unreadable;
-            verdict.reason = tr("le disque ne permet pas de lire le fichier");
-            return;
-        default:
-            verdict.state = State::Unreadable;
-            verdict.reason = tr("le fichier ne peut pas être lu");
+        }
+        verdict.state
+            = code == sqliteReadOnly && QFileInfo::exists(path + QLatin1String("-journal"))
+            ? State::NeedsRollback
+            : State::Unreadable;
+        verdict.reason = tr("le fichier ne peut pas être lu");
+        for (const Refusal &refusal : refusals) {
+            if (refusal.code == code)
+                verdict.reason = tr(refusal.reason);
         }
     };
 
