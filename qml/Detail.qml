@@ -142,13 +142,15 @@ Item {
     }
 
     // Back to what the card showed before the answer that could not be
-    // stored: the loaded record and the gates as they stood.
+    // stored: the loaded record and the gates as they stood. A switch of
+    // answer reports twice; its second report must not store the answer put
+    // back here, so saves wait until this click is over.
     function restore(gates) {
         loaded = false
         stepPassed = gates[0]
         step2Passed = gates[1]
         displayModel()
-        loaded = true
+        Qt.callLater(function () { loaded = true })
     }
 
     function buildData(q) {

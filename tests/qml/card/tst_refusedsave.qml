@@ -93,6 +93,35 @@ Item {
             ]
         }
 
+        // A switch of answer reports twice. The register takes changes again
+        // between the two reports (a lock let go): the answer that the card
+        // put back is not stored over the later steps.
+        function test_switchRefusedOnItsFirstReport() {
+            var id = seed({ test: 1, test_date: "2014-04-11", confirmation: 1,
+                            confirmation_date: "2014-05-01", notification_date: "2014-09-15" })
+            open(id)
+            var allow = function () {
+                if (note().text !== "")
+                    setWritable(true)
+            }
+            note().textChanged.connect(allow)
+            setWritable(false)
+            answer("test", "Non")
+            note().textChanged.disconnect(allow)
+
+            var row = stored(id)
+            compare([row.test, row.test_date, row.confirmation, row.confirmation_date, row.notification_date],
+                    [1, "2014-04-11", 1, "2014-05-01", "2014-09-15"])
+            compare(refreshes.count, 0)
+            compare([piece("test").yes, piece("test").no], [true, false])
+            compare(shownPieces(), ["test", "confirmation", "question2", "sms"])
+
+            answer("test", "Non")
+            row = stored(id)
+            compare([row.test, row.test_date, row.confirmation_date], [0, todayIso(), ""])
+            verify(refreshes.count > 0)
+        }
+
         function test_refusedChange(data) {
             var id = data.prepare(cardTest)
             var patients = patientCount()
