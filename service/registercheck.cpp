@@ -58,8 +58,23 @@ QString tr(const char *text)
     return QCoreApplication::translate("RegisterCheck", text);
 }
 
+// Whether `file` holds exactly the bytes of `original`.
+bool sameBytes(const QString &file, const QString &original)
+{
+    QFile a(file);
+    QFile b(original);
+    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size())
+        return false;
+    while (!a.atEnd()) {
+        if (a.read(1 << 16) != b.read(1 << 16))
+            return false;
+    }
+    return true;
+}
+
 // Copies `from` to `to` whole or not at all: `to` appears only once every
-// byte is on the disk.
+// byte is written, and stays only once it reads back the same. A file-size
+// limit or a full disk may cut a write short without an error from Qt.
 bool copyWhole(const QString &from, const QString &to, QString *error)
 {
     QFile source(from);
@@ -68,20 +83,25 @@ bool copyWhole(const QString &from, const QString &to, QString *error)
         return false;
     }
     QSaveFile target(to);
-    if (!target.open(QIODevice::WriteOnly)) {
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         *error = target.errorString();
         return false;
     }
     while (!source.atEnd()) {
         const QByteArray block = source.read(1 << 16);
         if (block.isEmpty() || target.write(block) != block.size()) {
-            *error = block.isEmpty() ? source.errorString() : target.errorString();
+            *error = block.isEmpty() ? source.errorString() : QStringLiteral("short write");
             target.cancelWriting();
             return false;
         }
     }
     if (!target.commit()) {
         *error = target.errorString();
+        return false;
+    }
+    if (!sameBytes(to, from)) {
+        QFile::remove(to); // our own copy, and a wrong one
+        *error = QStringLiteral("the copy does not read back the same");
         return false;
     }
     return true;

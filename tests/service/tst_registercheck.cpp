@@ -17,6 +17,9 @@
 #include <atomic>
 #include <memory>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace RegisterFiles;
 
 namespace {
@@ -88,6 +91,7 @@ private slots:
     void migrationCopiesTheRegisterFirst_data();
     void migrationCopiesTheRegisterFirst();
     void failedMigrationStopsTheStart();
+    void copyThatCannotBeWrittenStopsTheMigration();
     void boxNamesTheFileAndLeavesByDefault_data();
     void boxNamesTheFileAndLeavesByDefault();
     void serviceLeavesOrStartsEmpty_data();
@@ -452,6 +456,34 @@ void TestRegisterCheck::failedMigrationStopsTheStart()
     QCOMPARE(openStore(), 1);
     QVERIFY(again.confirmMigration());
     QCOMPARE(fine.stops, QStringList());
+}
+
+// No room for the copy (here, a limit on the size of the files this process
+// writes): the start stops before anything rewrites the register, and no
+// half copy is left.
+void TestRegisterCheck::copyThatCannotBeWrittenStopsTheMigration()
+{
+    QCOMPARE(
+        exec(file, QStringList { currentLayout + ", address TEXT)" } << patients(40)), QString());
+    setVersion("1.2");
+    const QMap<QString, QByteArray> before = folderContent(folder);
+    QVERIFY(QFileInfo(file).size() > 8192);
+
+    rlimit saved {};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    AnsweringPrompt prompt;
+    QTest::ignoreMessage(QtWarningMsg, naming(file, "could not be copied"));
+    const bool started = RegisterCheck(file, &prompt).run();
+    setrlimit(RLIMIT_FSIZE, &saved);
+
+    QVERIFY(!started);
+    QCOMPARE(prompt.stops.size(), 1);
+    QVERIFY2(prompt.stops.at(0).contains(file + ".before-1.2"), qPrintable(prompt.stops.at(0)));
+    QCOMPARE(folderContent(folder), before);
 }
 
 void TestRegisterCheck::boxNamesTheFileAndLeavesByDefault_data()
