@@ -58,6 +58,12 @@ QString tr(const char *text)
     return QCoreApplication::translate("RegisterCheck", text);
 }
 
+// The n-th name made from `stem`: the stem itself, then stem-2, stem-3...
+QString numbered(const QString &stem, int n)
+{
+    return n == 1 ? stem : stem + QLatin1Char('-') + QString::number(n);
+}
+
 // Whether `file` holds exactly the bytes of `original`.
 bool sameBytes(const QString &file, const QString &original)
 {
@@ -302,11 +308,21 @@ bool RegisterCheck::migrationDue(const Verdict &verdict) const
 bool RegisterCheck::copyBeforeMigration()
 {
     const QString version = storedVersion();
-    const QString copy = freeName(file + QLatin1String(".before-")
-        + (version.isEmpty() ? QStringLiteral("unversioned") : version));
+    const QString stem = file + QLatin1String(".before-")
+        + (version.isEmpty() ? QStringLiteral("unversioned") : version);
+    const QString journal = file + QLatin1String("-journal");
+    // A start that stopped after its copy (or a version that could not be
+    // recorded) finds the same copy again: no second one piles up.
+    for (int n = 1; !QFileInfo::exists(journal) && QFileInfo::exists(numbered(stem, n)); ++n) {
+        if (sameBytes(numbered(stem, n), file)) {
+            qInfo("Patient register %s already copied to %s", qUtf8Printable(file),
+                qUtf8Printable(numbered(stem, n)));
+            return true;
+        }
+    }
+    const QString copy = freeName(stem);
     QString error;
     bool copied = copyWhole(file, copy, &error);
-    const QString journal = file + QLatin1String("-journal");
     if (copied && QFileInfo::exists(journal)) {
         copied = copyWhole(journal, copy + QLatin1String("-journal"), &error);
         if (!copied)
@@ -366,9 +382,9 @@ bool RegisterCheck::setAside(const QString &aside)
 
 QString RegisterCheck::freeName(const QString &stem) const
 {
-    QString name = stem;
-    for (int n = 2; QFileInfo::exists(name) || QFileInfo::exists(name + QLatin1String("-journal"));
-         ++n)
-        name = stem + QLatin1Char('-') + QString::number(n);
-    return name;
+    int n = 1;
+    while (QFileInfo::exists(numbered(stem, n))
+        || QFileInfo::exists(numbered(stem, n) + QLatin1String("-journal")))
+        ++n;
+    return numbered(stem, n);
 }

@@ -448,6 +448,11 @@ void TestRegisterCheck::failedMigrationStopsTheStart()
     QVERIFY2(prompt.stops.at(0).contains("resté tel qu'il était"), qPrintable(prompt.stops.at(0)));
     QCOMPARE(rows(file, "SELECT id, name FROM Patients ORDER BY name").size(), 2);
 
+    // The next start finds its copy made already.
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    QVERIFY(RegisterCheck(file, &prompt).run());
+    QCOMPARE(QDir(folder).entryList(QDir::Files), files);
+
     // Where the store did its work, the start goes on.
     AnsweringPrompt fine;
     QCOMPARE(exec(file, { "DELETE FROM Patients WHERE name = 'second'" }), QString());
