@@ -26,6 +26,8 @@ int main(int argc, char **argv)
 
     SceneGraphChoice::choose();
     WidgetService service(nullptr);
+    if (!service.started())
+        return 1;
     if (showAtStart)
         service.show();
 

@@ -162,18 +162,33 @@ function bringTableToLayout(tx) {
     }
 }
 
-// Runs work(tx) in one transaction that is kept whole or not at all. The local
-// storage commits what a transaction did before its callback threw, so a
-// failure rolls back here before it passes on.
+// Runs work(tx) in one transaction that is stored whole or not at all, and
+// throws when it was not stored. The local storage commits on its own after
+// the callback and, when that commit fails (a full disk, a register that may
+// not be written), rolls back without a word; and it commits what a callback
+// did before it threw. So the transaction is begun and committed here, by
+// statements whose failure throws; the local storage's own commit then finds
+// no transaction open and does nothing. The error thrown carries the
+// database's reason and is marked `refused`: nothing of it was stored.
 function atomically(database, work) {
     database.transaction(function (tx) {
+        // The transaction the local storage has begun is replaced by one of
+        // our own, so that the commit below is surely the one that counts.
         try {
+            tx.executeSql("ROLLBACK")
+        } catch (noneOpen) {
+        }
+        try {
+            tx.executeSql("BEGIN")
             work(tx)
+            tx.executeSql("COMMIT")
         } catch (error) {
+            // SQLite may have rolled back already (a failed COMMIT often has).
             try {
                 tx.executeSql("ROLLBACK")
             } catch (alreadyRolledBack) {
             }
+            error.refused = true
             throw error
         }
     })

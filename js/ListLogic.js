@@ -1,5 +1,5 @@
 // Logic of the list view. Runs in the scope of the list document: it reaches
-// its root, model, checkboxAll and its copy of Bdd.
+// its root, model, checkboxAll, failureNote and its copy of Bdd.
 
 function init() {
     Bdd.getWaitingNumber(function (row) {
@@ -39,7 +39,10 @@ function deleteChecked() {
         if (entry.checked)
             ids.push(entry.id)
     }
-    Bdd.removeList(ids)
+    failureNote.text = StoreFailure.attempt(function () { Bdd.removeList(ids) },
+                                            "Les patients cochés n'ont pas été supprimés")
+    if (failureNote.text !== "")
+        return
     root.needRefresh()
     root.removedPatients(ids)
 }

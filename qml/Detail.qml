@@ -3,6 +3,7 @@ import QtQuick.Controls 1.1
 import QtQuick.Controls.Styles 1.1
 import QtQuick.LocalStorage 2.0
 import "../js/Bdd.js" as Bdd
+import "../js/StoreFailure.js" as StoreFailure
 
 // The patient card: telephone, first-appointment date and the five follow-up
 // questions. Answers are stored the moment they are given; name, gender and
@@ -32,14 +33,14 @@ Item {
         { key: "rdv2", question: question2, dateColumn: "date2" },
         { key: "rdv3", question: question3, dateColumn: "date3" }
     ]
-    property int internalHeight: header.internalHeight + test.internalHeight
+    property int internalHeight: header.internalHeight + failureNote.internalHeight + test.internalHeight
                                  + question1.internalHeight + step1.internalHeight
                                  + confirmation.internalHeight + question2.internalHeight
                                  + step2.internalHeight + question3.internalHeight
                                  + sms.internalHeight
 
     width: 275
-    height: header.height + test.height + question1.height + step1.height
+    height: header.height + failureNote.height + test.height + question1.height + step1.height
             + confirmation.height + question2.height + step2.height + question3.height
             + sms.height
     state: "base"
@@ -49,6 +50,7 @@ Item {
 
     function load(newId, name) {
         loaded = false
+        failureNote.text = ""
         if (newId === undefined || newId === null || newId === "") {
             currentId = ""
             model = {}
@@ -71,6 +73,7 @@ Item {
 
     function reset() {
         state = "base"
+        failureNote.text = ""
         validateHeld = false
         loaded = false
         currentId = ""
@@ -108,24 +111,46 @@ Item {
         if (!loaded)
             return
         validateHeld = true
+        failureNote.text = ""
+        var gates = [stepPassed, step2Passed]
         var record = buildData(q)
         if (!stored) {
-            Bdd.insert(record, function (insertId) {
-                validateHeld = false
-                state = "base"
-                currentId = insertId
-                notification_date = Bdd.today()
-                needRefresh()
-            })
+            failureNote.text = StoreFailure.attempt(function () {
+                Bdd.insert(record, function (insertId) {
+                    validateHeld = false
+                    state = "base"
+                    currentId = insertId
+                    notification_date = Bdd.today()
+                    needRefresh()
+                })
+            }, "Le patient n'a pas été enregistré")
+            validateHeld = false
         } else {
             record.id = currentId
-            Bdd.update(record, function () {
-                cancel()
-                needRefresh()
-            })
+            failureNote.text = StoreFailure.attempt(function () {
+                Bdd.update(record, function () {
+                    cancel()
+                    needRefresh()
+                })
+            }, "La modification n'a pas été enregistrée")
             validateHeld = false
-            state = "base"
+            if (failureNote.text === "")
+                state = "base"
+            else if (q)
+                restore(gates)
         }
+    }
+
+    // Back to what the card showed before the answer that could not be
+    // stored: the loaded record and the gates as they stood. A switch of
+    // answer reports twice; its second report must not store the answer put
+    // back here, so saves wait until this click is over.
+    function restore(gates) {
+        loaded = false
+        stepPassed = gates[0]
+        step2Passed = gates[1]
+        displayModel()
+        Qt.callLater(function () { loaded = true })
     }
 
     function buildData(q) {
@@ -171,7 +196,10 @@ Item {
 
     function remove() {
         if (loaded && stored) {
-            Bdd.remove(currentId)
+            failureNote.text = StoreFailure.attempt(function () { Bdd.remove(currentId) },
+                                                    "Le patient n'a pas été supprimé")
+            if (failureNote.text !== "")
+                return
             needRefresh()
             validateHeld = true
             state = "base"
@@ -181,6 +209,7 @@ Item {
 
     function cancel() {
         state = "base"
+        failureNote.text = ""
         loaded = false
         if (stored)
             Bdd.get(currentId, showRecord)
@@ -353,6 +382,10 @@ Item {
             }
         }
 
+        FailureNote {
+            id: failureNote
+            objectName: "failureNote"
+        }
         Question {
             id: test
             objectName: "test"

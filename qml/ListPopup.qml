@@ -4,6 +4,7 @@ import QtQuick.Controls.Styles 1.1
 import QtQuick.LocalStorage 2.0
 import "../js/Bdd.js" as Bdd
 import "../js/ListLogic.js" as Logic
+import "../js/StoreFailure.js" as StoreFailure
 
 Rectangle {
     id: root
@@ -246,6 +247,14 @@ Rectangle {
                         }
                     }
                 }
+            }
+
+            FailureNote {
+                id: failureNote
+                objectName: "failureNote"
+                anchors.bottom: footer.top
+                width: parent.width
+                z: 1
             }
 
             Rectangle {

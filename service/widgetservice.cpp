@@ -5,6 +5,8 @@
 #include "draggablequickview.h"
 #include "platform/osversion.h"
 #include "platform/privatefolder.h"
+#include "registerbox.h"
+#include "registercheck.h"
 
 #include <QAction>
 #include <QJSValue>
@@ -33,9 +35,16 @@ DraggableQuickView *createView(bool stayOnTop, const char *document)
 
 } // namespace
 
-WidgetService::WidgetService(QObject *parent)
+WidgetService::WidgetService(QObject *parent, RegisterPrompt *prompt)
     : QObject(parent)
 {
+    // Before anything else, and before any document opens the register: a
+    // register that cannot be read is never shown as an empty one.
+    RegisterBox box;
+    RegisterCheck check(RegisterCheck::registerFile(QQmlEngine()), prompt ? prompt : &box);
+    if (!check.run())
+        return;
+
     networkManager = new QNetworkAccessManager(this);
     autorunEntry = new AutorunEntry;
     settings = new QSettings(QStringLiteral("Dravik Orlimo"), QStringLiteral("Quentaro"));
@@ -80,6 +89,11 @@ WidgetService::WidgetService(QObject *parent)
     connect(mainView->engine(), SIGNAL(quit()), this, SIGNAL(quit()));
     contactView = createView(false, "qrc:///qml/ContactPopup.qml");
     listView = createView(false, "qrc:///qml/ListPopup.qml");
+    // The documents have opened the register, and the store has brought an
+    // earlier release's table to its layout, or failed to.
+    registerReady = check.confirmMigration();
+    if (!registerReady)
+        return;
     connectDocuments();
 
     emit autorunChanged(QVariant(autorunEntry->isEnabled()));
@@ -93,10 +107,16 @@ WidgetService::WidgetService(QObject *parent)
 
 WidgetService::~WidgetService()
 {
-    trayIcon->setVisible(false);
+    if (trayIcon)
+        trayIcon->setVisible(false);
     delete settings;
     delete autorunEntry;
     delete networkManager;
+}
+
+bool WidgetService::started() const
+{
+    return registerReady;
 }
 
 DraggableQuickView *WidgetService::mainWindow() const

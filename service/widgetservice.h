@@ -15,15 +15,21 @@ class QQuickItem;
 class QSettings;
 class QTimer;
 class QWidget;
+class RegisterPrompt;
 
 // The widget's central object: settings, tray icon and menu, the three
 // views and their documents, the refresh cycle, printing and statistics.
 class WidgetService : public QObject {
     Q_OBJECT
 public:
-    explicit WidgetService(QObject *parent = nullptr);
+    // `prompt` asks the doctor what to do with a register that cannot be
+    // opened; none gives the message box.
+    explicit WidgetService(QObject *parent = nullptr, RegisterPrompt *prompt = nullptr);
     ~WidgetService() override;
 
+    // False when the register could not be opened and the widget leaves,
+    // without showing a window or running its cycle.
+    bool started() const;
     DraggableQuickView *mainWindow() const;
     void notifyWaitingPatients();
     QStringList stepStatusTexts(const QVariantMap &record) const;
@@ -84,6 +90,7 @@ protected:
     QNetworkAccessManager *networkManager = nullptr;
     int lastWaitingCount = 0;
     QTimer *statsTimer = nullptr;
+    bool registerReady = false;
 
 private:
     void writeSystemKeys();

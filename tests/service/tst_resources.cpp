@@ -50,6 +50,7 @@ const char *const documentAndScriptTable[] = {
     ":/qml/PatientsResults.qml",
     ":/qml/PatientsItem.qml",
     ":/qml/Detail.qml",
+    ":/qml/FailureNote.qml",
     ":/qml/NameStatus.qml",
     ":/qml/Question.qml",
     ":/qml/StepButton.qml",
@@ -64,6 +65,7 @@ const char *const documentAndScriptTable[] = {
     ":/js/Bdd.js",
     ":/js/ListLogic.js",
     ":/js/AutocompleteLogic.js",
+    ":/js/StoreFailure.js",
 };
 
 // Every address of the collection, documents, scripts and pictures alike.

@@ -25,6 +25,20 @@ TestCase {
 
     when: windowShown
 
+    // A register that refuses every change, as one the doctor may not write
+    // to, until allowed again. It holds for the one connection that every
+    // copy of the store shares.
+    function setWritable(writable) {
+        LocalStorage.openDatabaseSync("Orlimo", "", "Orlimo widget storage", 500000)
+                .transaction(function (tx) {
+                    tx.executeSql("PRAGMA query_only = " + (writable ? "0" : "1"))
+                })
+    }
+
+    function cleanup() {
+        setWritable(true)
+    }
+
     function init() {
         Bdd.init()
         Bdd.select(null, function (rows) {
@@ -82,7 +96,8 @@ TestCase {
     // Every piece at its target: one growing while another shrinks keeps
     // the sums equal, so the card's own heights are not enough.
     function settle() {
-        var names = ["header", "test", "question1", "step1", "confirmation", "question2", "step2", "question3", "sms"]
+        var names = ["header", "failureNote", "test", "question1", "step1", "confirmation", "question2", "step2",
+                     "question3", "sms"]
         tryVerify(function () {
             return names.every(function (name) {
                 var item = findChild(detail, name)

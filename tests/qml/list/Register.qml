@@ -10,6 +10,14 @@ QtObject {
         return LocalStorage.openDatabaseSync("Orlimo", "", "Orlimo widget storage", 500000)
     }
 
+    // A register that refuses every change, until allowed again; it holds for
+    // the one connection that every copy of the store shares.
+    function setWritable(writable) {
+        database().transaction(function (tx) {
+            tx.executeSql("PRAGMA query_only = " + (writable ? "0" : "1"))
+        })
+    }
+
     function clear() {
         database().transaction(function (tx) { tx.executeSql("DELETE FROM Patients") })
     }

@@ -198,6 +198,29 @@ Item {
             compare(shownNames(), ["Bernard", "Durand", "Moreau"])
         }
 
+        // A deletion the register refuses: the view says why, keeps the ticks
+        // and announces nothing; the next click deletes.
+        function test_refusedDeletion() {
+            click("allTab")
+            tickRow(0)
+            tickRow(3)
+            register.setWritable(false)
+            click("trash")
+            register.setWritable(true)
+            compare(log, [], "no refresh and no removal")
+            compare(register.names().length, 5)
+            var note = findChild(view, "failureNote")
+            compare(findChild(note, "failureText").text, "Les patients cochés n'ont pas été supprimés : "
+                    + "le registre est en lecture seule. Rendez son fichier modifiable, puis réessayez.")
+            tryVerify(function () { return note.height > 0 && note.height === note.internalHeight })
+            compare(marks(), [true, false, false, true, false], "ready for another try")
+
+            click("trash")
+            compare(log, ["needRefresh", { removed: [ids.Andre, ids.Leroy] }])
+            compare(note.displayed, false)
+            compare(register.names(), ["Bernard", "Durand", "Moreau"])
+        }
+
         function test_trashWithNothingTicked() {
             click("trash")
             compare(log, ["needRefresh", { removed: [] }])
