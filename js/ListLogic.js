@@ -39,7 +39,7 @@ function deleteChecked() {
         if (entry.checked)
             ids.push(entry.id)
     }
-    failureNote.text = StoreFailure.attempt(function () { Bdd.removeList(ids) },
+    failureNote.text = Bdd.attempt(function () { Bdd.removeList(ids) },
                                             "Les patients cochés n'ont pas été supprimés")
     if (failureNote.text !== "")
         return

@@ -3,7 +3,6 @@ import QtQuick.Controls 1.1
 import QtQuick.Controls.Styles 1.1
 import QtQuick.LocalStorage 2.0
 import "../js/Bdd.js" as Bdd
-import "../js/StoreFailure.js" as StoreFailure
 
 // The patient card: telephone, first-appointment date and the five follow-up
 // questions. Answers are stored the moment they are given; name, gender and
@@ -115,7 +114,7 @@ Item {
         var gates = [stepPassed, step2Passed]
         var record = buildData(q)
         if (!stored) {
-            failureNote.text = StoreFailure.attempt(function () {
+            failureNote.text = Bdd.attempt(function () {
                 Bdd.insert(record, function (insertId) {
                     validateHeld = false
                     state = "base"
@@ -127,7 +126,7 @@ Item {
             validateHeld = false
         } else {
             record.id = currentId
-            failureNote.text = StoreFailure.attempt(function () {
+            failureNote.text = Bdd.attempt(function () {
                 Bdd.update(record, function () {
                     cancel()
                     needRefresh()
@@ -196,7 +195,7 @@ Item {
 
     function remove() {
         if (loaded && stored) {
-            failureNote.text = StoreFailure.attempt(function () { Bdd.remove(currentId) },
+            failureNote.text = Bdd.attempt(function () { Bdd.remove(currentId) },
                                                     "Le patient n'a pas été supprimé")
             if (failureNote.text !== "")
                 return

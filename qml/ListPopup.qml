@@ -4,7 +4,6 @@ import QtQuick.Controls.Styles 1.1
 import QtQuick.LocalStorage 2.0
 import "../js/Bdd.js" as Bdd
 import "../js/ListLogic.js" as Logic
-import "../js/StoreFailure.js" as StoreFailure
 
 Rectangle {
     id: root

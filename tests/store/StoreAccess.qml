@@ -1,7 +1,6 @@
 import QtQuick 2.2
 import QtQuick.LocalStorage 2.0
 import "qrc:///js/Bdd.js" as Bdd
-import "qrc:///js/StoreFailure.js" as StoreFailure
 
 // The store's writes for a test written in C++. Each returns what reached the
 // caller: { called, id } when the call returned, or { threw, refused,
@@ -22,7 +21,7 @@ QtObject {
             result.threw = true
             result.refused = error.refused === true
             result.message = String(error.message)
-            result.reason = StoreFailure.reasonOf(error)
+            result.reason = Bdd.refusalReason(error)
         }
         return result
     }

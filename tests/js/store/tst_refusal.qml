@@ -1,10 +1,11 @@
 import QtQuick 2.2
 import QtTest 1.0
-import "qrc:///js/StoreFailure.js" as StoreFailure
+import QtQuick.LocalStorage 2.0
+import "qrc:///js/Bdd.js" as Bdd
 
 // What the doctor is told of a change the register refused.
 TestCase {
-    name: "StoreFailure"
+    name: "Refusal"
 
     function refusal(message) {
         var error = new Error(message)
@@ -29,16 +30,16 @@ TestCase {
     }
 
     function test_reasonInPlainWords(data) {
-        var told = StoreFailure.attempt(function () { throw refusal(data.message) }, "Rien")
+        var told = Bdd.attempt(function () { throw refusal(data.message) }, "Rien")
         verify(told.indexOf("Rien : ") === 0, told)
         verify(told.indexOf(data.words) > 0, told)
     }
 
     function test_onlyARefusalIsTold() {
-        compare(StoreFailure.attempt(function () {}, "Rien"), "")
+        compare(Bdd.attempt(function () {}, "Rien"), "")
         var passed = null
         try {
-            StoreFailure.attempt(function () { throw new TypeError("a fault of the caller") }, "Rien")
+            Bdd.attempt(function () { throw new TypeError("a fault of the caller") }, "Rien")
         } catch (error) {
             passed = error
         }
