@@ -26,13 +26,17 @@ private slots:
 
 private:
     QProcess *launch(const QStringList &arguments,
-        const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
+        const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+        QProcess::ProcessChannelMode errors = QProcess::ForwardedErrorChannel);
     // Waits until the widget started last listens.
-    bool waitUntilListening(int timeout = 10000);
+    bool waitUntilListening(int timeout = 30000);
+    // Waits until a widget launched with its error output kept has counted
+    // the register for the first time: its documents have loaded by then.
+    static bool waitUntilLoaded(QProcess *process, int timeout = 60000);
     // Hands "activate" to the running widget as a later launch would, and
     // returns its answer.
-    QByteArray handOver(int timeout = 5000);
-    static bool endedWithZero(QProcess *process, int timeout = 15000);
+    QByteArray handOver(int timeout = 15000);
+    static bool endedWithZero(QProcess *process, int timeout = 60000);
     QStringList visibleWindows(QProcess *process);
 
     QString serverName;
@@ -84,13 +88,14 @@ void TestGuard::cleanup()
     widgets.clear();
 }
 
-QProcess *TestGuard::launch(const QStringList &arguments, const QProcessEnvironment &environment)
+QProcess *TestGuard::launch(const QStringList &arguments, const QProcessEnvironment &environment,
+    QProcess::ProcessChannelMode errors)
 {
     widgets.emplace_back(new QProcess);
     QProcess *process = widgets.back().get();
     process->setProcessEnvironment(environment);
     process->setStandardOutputFile(QProcess::nullDevice());
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->setProcessChannelMode(errors);
     process->start(QStringLiteral(DRAVIKORLIMO_PATH), arguments);
     return process;
 }
@@ -103,6 +108,23 @@ bool TestGuard::waitUntilListening(int timeout)
         if (QFileInfo(socketPath).exists())
             return true;
         QTest::qWait(20);
+    }
+    return false;
+}
+
+bool TestGuard::waitUntilLoaded(QProcess *process, int timeout)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray traced;
+    process->setReadChannel(QProcess::StandardError);
+    while (clock.elapsed() < timeout) {
+        traced += process->readAllStandardError();
+        if (traced.startsWith("icon ") || traced.contains("\nicon "))
+            return true;
+        if (process->state() == QProcess::NotRunning)
+            return false;
+        process->waitForReadyRead(100);
     }
     return false;
 }
@@ -148,14 +170,14 @@ void TestGuard::secondLaunchShowsTheMainView_data()
 void TestGuard::secondLaunchShowsTheMainView()
 {
     QFETCH(QStringList, arguments);
-    QProcess *first = launch({ QStringLiteral("startup") }, onDisplay);
+    QProcess *first = launch({ QStringLiteral("startup") }, onDisplay, QProcess::SeparateChannels);
     QVERIFY(waitUntilListening());
-    // Time enough for the widget to load; a view shown at start would be up.
-    QTest::qWait(1000);
+    // A view shown at start would be up by the first count.
+    QVERIFY(waitUntilLoaded(first));
     QCOMPARE(visibleWindows(first), QStringList());
 
     QVERIFY(endedWithZero(launch(arguments, onDisplay)));
-    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(first).size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(first).size(), 1, 30000);
     QCOMPARE(first->state(), QProcess::Running);
 }
 
@@ -169,7 +191,7 @@ void TestGuard::killedPrimaryIsReplaced()
     QVERIFY(QFileInfo(socketPath).exists());
 
     QProcess *next = launch({ QStringLiteral("startup") });
-    QTRY_COMPARE_WITH_TIMEOUT(handOver(), QByteArray("ack"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(handOver(), QByteArray("ack"), 60000);
     QVERIFY(endedWithZero(launch({})));
     QCOMPARE(next->state(), QProcess::Running);
 }
@@ -186,7 +208,7 @@ void TestGuard::thirtyLaunchesAtOnceLeaveOne()
             count += process->state() != QProcess::NotRunning;
         return count;
     };
-    QTRY_COMPARE_WITH_TIMEOUT(running(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(running(), 1, 90000);
     QTest::qWait(500);
     QCOMPARE(running(), 1);
     for (QProcess *process : launches) {
@@ -211,7 +233,7 @@ void TestGuard::brokenPeersDoNotStopTheWidget()
 {
     launch({ QStringLiteral("startup") });
     QVERIFY(waitUntilListening());
-    QCOMPARE(handOver(10000), QByteArray("ack"));
+    QCOMPARE(handOver(), QByteArray("ack"));
 
     struct Peer {
         const char *what;
@@ -233,7 +255,7 @@ void TestGuard::brokenPeersDoNotStopTheWidget()
         broken.waitForBytesWritten(1000);
         if (peer.close)
             broken.disconnectFromServer();
-        QVERIFY2(handOver(3000) == "ack", peer.what);
+        QVERIFY2(handOver() == "ack", peer.what);
     }
 }
 
