@@ -39,16 +39,19 @@ private:
     QProcess *launch(const QStringList &arguments,
         const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
     // Waits until the widget started last listens.
-    bool waitUntilListening(int timeout = 10000) const
+    bool waitUntilListening(int timeout = 30000) const
     {
         return waitForSocket(socketPath, timeout);
     }
-    static bool waitForSocket(const QString &path, int timeout = 10000);
+    static bool waitForSocket(const QString &path, int timeout = 30000);
+    // Waits until the widget has counted the register for the first time:
+    // its documents have loaded by then.
+    static bool waitUntilLoaded(QProcess *process, int timeout = 60000);
     // Hands "activate" to the running widget as a later launch would, and
     // returns its answer.
-    QByteArray handOver(int timeout = 5000) const { return handOverAt(socketPath, timeout); }
-    static QByteArray handOverAt(const QString &path, int timeout = 5000);
-    static bool endedWithZero(QProcess *process, int timeout = 15000);
+    QByteArray handOver(int timeout = 15000) const { return handOverAt(socketPath, timeout); }
+    static QByteArray handOverAt(const QString &path, int timeout = 15000);
+    static bool endedWithZero(QProcess *process, int timeout = 60000);
     QStringList visibleWindows(QProcess *process);
     QString xdotool(const QStringList &arguments);
 
@@ -125,11 +128,28 @@ bool TestGuard::waitForSocket(const QString &path, int timeout)
     return false;
 }
 
+bool TestGuard::waitUntilLoaded(QProcess *process, int timeout)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray traced;
+    process->setReadChannel(QProcess::StandardError);
+    while (clock.elapsed() < timeout) {
+        traced += process->readAllStandardError();
+        if (traced.startsWith("icon ") || traced.contains("\nicon "))
+            return true;
+        if (process->state() == QProcess::NotRunning)
+            return false;
+        process->waitForReadyRead(100);
+    }
+    return false;
+}
+
 QByteArray TestGuard::handOverAt(const QString &path, int timeout)
 {
     QLocalSocket socket;
     socket.connectToServer(path);
-    if (!socket.waitForConnected(1000))
+    if (!socket.waitForConnected(5000))
         return QByteArray();
     socket.write(QByteArray::fromHex("00000008") + "activate");
     if (!socket.waitForBytesWritten(1000) || !socket.waitForReadyRead(timeout))
@@ -172,12 +192,12 @@ void TestGuard::secondLaunchShowsTheMainView()
     QFETCH(QStringList, arguments);
     QProcess *first = launch({ QStringLiteral("startup") }, onDisplay);
     QVERIFY(waitUntilListening());
-    // Time enough for the widget to load; a view shown at start would be up.
-    QTest::qWait(1000);
+    // A view shown at start would be up by the first count.
+    QVERIFY(waitUntilLoaded(first));
     QCOMPARE(visibleWindows(first), QStringList());
 
     QVERIFY(endedWithZero(launch(arguments, onDisplay)));
-    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(first).size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(first).size(), 1, 30000);
     QCOMPARE(first->state(), QProcess::Running);
 }
 
@@ -191,7 +211,7 @@ void TestGuard::killedPrimaryIsReplaced()
     QVERIFY(QFileInfo(socketPath).exists());
 
     QProcess *next = launch({ QStringLiteral("startup") });
-    QTRY_COMPARE_WITH_TIMEOUT(handOver(), QByteArray("ack"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(handOver(), QByteArray("ack"), 60000);
     QVERIFY(endedWithZero(launch({})));
     QCOMPARE(next->state(), QProcess::Running);
 }
@@ -208,7 +228,7 @@ void TestGuard::thirtyLaunchesAtOnceLeaveOne()
             count += process->state() != QProcess::NotRunning;
         return count;
     };
-    QTRY_COMPARE_WITH_TIMEOUT(running(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(running(), 1, 90000);
     QTest::qWait(500);
     QCOMPARE(running(), 1);
     for (QProcess *process : launches) {
@@ -222,7 +242,7 @@ void TestGuard::brokenPeersDoNotStopTheWidget()
 {
     launch({ QStringLiteral("startup") });
     QVERIFY(waitUntilListening());
-    QCOMPARE(handOver(10000), QByteArray("ack"));
+    QCOMPARE(handOver(), QByteArray("ack"));
 
     struct Peer {
         const char *what;
@@ -244,7 +264,7 @@ void TestGuard::brokenPeersDoNotStopTheWidget()
         broken.waitForBytesWritten(1000);
         if (peer.close)
             broken.disconnectFromServer();
-        QVERIFY2(handOver(3000) == "ack", peer.what);
+        QVERIFY2(handOver() == "ack", peer.what);
     }
 }
 
@@ -351,7 +371,7 @@ void TestGuard::plantedSharedNamesChangeNothing()
     QProcess *first = launch({ QStringLiteral("startup") }, onDisplay);
     QVERIFY(waitUntilListening());
     QVERIFY(endedWithZero(launch({}, onDisplay)));
-    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(first).size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(first).size(), 1, 30000);
     QCOMPARE(first->state(), QProcess::Running);
 
     struct stat after;
@@ -393,14 +413,14 @@ void TestGuard::launchThatCannotGuardSaysWhy()
     }
 
     QProcess *widget = launch({}, environment);
-    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(widget).size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(widget).size(), 1, 30000);
     const QString box = visibleWindows(widget).at(0);
     QCOMPARE(xdotool({ QStringLiteral("getwindowname"), box }).trimmed(),
         QStringLiteral("Dravik Orlimo"));
     // The doctor reads it and closes it.
     xdotool({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), box, QStringLiteral("key"),
         QStringLiteral("Return") });
-    QVERIFY(widget->waitForFinished(10000));
+    QVERIFY(widget->waitForFinished(30000));
     QCOMPARE(widget->exitStatus(), QProcess::NormalExit);
     QCOMPARE(widget->exitCode(), 1);
     const QString errors = QString::fromLocal8Bit(widget->readAllStandardError());

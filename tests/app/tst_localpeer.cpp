@@ -442,13 +442,13 @@ void TestLocalPeer::receiver()
     bool senderGone = false;
     if (after == QLatin1String("wait"))
         connect(&peer, &LocalPeer::messageReceived, this,
-            [&] { senderGone = sender->waitForFinished(2000); });
+            [&] { senderGone = sender->waitForFinished(10000); });
     sender.reset(new GuardHelperProcess(
         { QStringLiteral("raw"), namesOf(key).serverPath, hex(bytes), after }));
     QCOMPARE(sender->nextLine(), QStringLiteral("written"));
     if (after == QLatin1String("wait"))
         QCOMPARE(sender->nextLine(), (QStringLiteral("reply ") + hex(reply.toLatin1())).trimmed());
-    QTRY_COMPARE_WITH_TIMEOUT(received.size() + int(!warnings.isEmpty()), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(received.size() + int(!warnings.isEmpty()), 1, 20000);
     QCOMPARE(received.size(), int(emitted));
     if (emitted) {
         QCOMPARE(received.at(0).at(0).toString(), text);

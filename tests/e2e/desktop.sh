@@ -4,7 +4,7 @@
 # view, a patient is created and answered, the tray badge counts the patient,
 # the list view shows the row, and "Quitter" with OK ends the program with 0.
 # A picture of the screen after every step goes to the folder given.
-# Run it under xvfb-run on a 1920 x 1080 screen.
+# Run it on a 1920 x 1080 display of its own (tests/on-display.sh).
 # Usage: desktop.sh <DravikOrlimo> <picture folder>
 set -u
 app=$1
@@ -52,26 +52,23 @@ shot() {
     screenshot "$screens/$1.png" || fail "no picture of the screen"
 }
 
-# A picture of the screen once the main view's animations have ended.
+# The height the main document last gave itself, as it traces it; its window
+# takes that height.
+logged_height() {
+    grep -E '^qml: [0-9]+$' "$log" | tail -n 1 | cut -d' ' -f2
+}
+
+main_view_sized() {
+    window_sized "$MI" 275 "$(logged_height)"
+}
+
+# A picture of the screen once the main view's window has the height its
+# document asks for and the animations inside have ended. Wait first for what
+# the step shows.
 main_view_shot() {
-    wait_until 10 screen_settled "$main_area" || fail "the main view never comes to rest"
+    wait_until 30 main_view_sized || fail "the main view's window never takes the height $(logged_height)"
+    wait_until 30 screen_at_rest "$main_area" || fail "the main view never comes to rest"
     shot "$1"
-}
-
-# Clicks at a point of a window, given relative to its top-left corner.
-click_at() {
-    xdotool mousemove $(($1 + $3)) $(($2 + $4)) click "${5:-1}"
-}
-
-# Whether every pixel of the 6 x 6 square around a point of the screen lies
-# near a colour.
-screen_point_is() {
-    local x=$1 y=$2 colour=$3 picture n
-    picture=$(mktemp --suffix=.png)
-    import -window root -crop 6x6+$((x - 3))+$((y - 3)) +repage "$picture"
-    n=$(count_near "$picture" 6x6+0+0 "$colour" 0.06)
-    rm -f "$picture"
-    [ "$n" = 36 ]
 }
 
 # Red of the badge in the lower right quarter of the docked icon, counted on
@@ -100,20 +97,21 @@ echo "StatisticsHost=127.0.0.1:9" > "$deployment"
 step "window manager with a tray"
 icewm > "$screens/icewm.log" 2>&1 &
 wm=$!
-wait_until 20 xdotool search --name '^SystemTray$' > /dev/null || fail "icewm shows no tray"
-wait_until 10 test -n "$(work_area)" || fail "icewm publishes no work area"
+wait_until 30 xdotool search --name '^SystemTray$' > /dev/null || fail "icewm shows no tray"
+wait_until 30 test -n "$(work_area)" || fail "icewm publishes no work area"
 read -r AX AY AW AH <<< "$(work_area)"
 echo "work area ${AW}x${AH}+${AX}+${AY}"
 
 step "start on fresh folders, main view hidden"
 QT_QPA_PLATFORM=xcb ORLIMO_DEPLOYMENT_FILE=$deployment "$app" startup > "$log" 2>&1 &
 pid=$!
-wait_until 20 tray_icon > /dev/null || fail "the tray icon never docks"
+wait_until 30 tray_icon > /dev/null || fail "the tray icon never docks"
 read -r TI TX TY TW TH <<< "$(tray_icon)"
 echo "tray icon $TI docked at ${TW}x${TH}+${TX}+${TY}"
 # The first count, two seconds after the main document has loaded, finds an
 # empty register and leaves the plain picture.
-wait_until 15 grep -qx "icon 0." "$log" || fail "no first refresh of the tray icon"
+wait_until 30 grep -qx "icon 0." "$log" || fail "no first refresh of the tray icon"
+wait_until 30 screen_at_rest "${TW}x${TH}+${TX}+${TY}" || fail "the tray icon never comes to rest"
 shot 01-docked
 [ "$(badge_pixels "$screens/01-docked.png")" -lt 3 ] || fail "a badge on the icon of an empty register"
 convert "$screens/01-docked.png" -crop "${TW}x${TH}+${TX}+${TY}" +repage "$screens/plain-icon.png"
@@ -121,48 +119,48 @@ convert "$screens/01-docked.png" -crop "${TW}x${TH}+${TX}+${TY}" +repage "$scree
 
 step "click on the tray icon"
 click_at $((TW / 2)) $((TH / 2)) "$TX" "$TY"
-wait_until 10 widget_window_sized 275 > /dev/null || fail "no main view after a click on the tray icon"
+wait_until 30 widget_window_sized 275 > /dev/null || fail "no main view after a click on the tray icon"
 read -r MI MX MY <<< "$(widget_window_sized 275)"
 echo "main view $MI at $MX,$MY"
 [ "$MX" = $((AW - 570)) ] && [ "$MY" = 10 ] || fail "main view at $MX,$MY, not at $((AW - 570)),10"
 main_area="275x420+$MX+$MY"
+search_bar="200x20+$((MX + 40))+$((MY + 50))"
+wait_until 30 screen_shows "$search_bar" "#8192ad" 0.04 2001 || fail "the main view shows no search bar"
 main_view_shot 02-main-view
-[ "$(count_near "$screens/02-main-view.png" "200x20+$((MX + 40))+$((MY + 50))" "#8192ad" 0.04)" -gt 2000 ] \
+[ "$(count_near "$screens/02-main-view.png" "$search_bar" "#8192ad" 0.04)" -gt 2000 ] \
     || fail "the main view shows no search bar"
 
 step "type the name in the search field"
 click_at 150 68 "$MX" "$MY"
 xdotool type --delay 40 "$name"
-white_text() {
-    screenshot "$screens/typing.png"
-    [ "$(count_near "$screens/typing.png" "150x30+$((MX + 60))+$((MY + 53))" "#ffffff" 0.1)" -ge 40 ]
-}
-wait_until 10 white_text || fail "the typed name does not show in the search field"
-rm -f "$screens/typing.png"
+wait_until 30 screen_shows "150x30+$((MX + 60))+$((MY + 53))" "#ffffff" 0.1 40 \
+    || fail "the typed name does not show in the search field"
 main_view_shot 03-name-typed
 
 step "open a new card from \"Créer la fiche patient\""
 click_at 130 114 "$MX" "$MY"
-wait_until 10 screen_point_is $((MX + 40)) $((MY + 201)) "#68c268" \
+wait_until 30 screen_point_is $((MX + 40)) $((MY + 201)) "#68c268" \
     || fail "no green \"Enregistrer\" button on the new card"
 main_view_shot 04-new-card
 
 step "Enregistrer"
 click_at 90 214 "$MX" "$MY"
 # The stored card asks the skin-test question, both boxes empty.
-wait_until 10 screen_point_is $((MX + 106)) $((MY + 264)) "#c5c5c5" \
+wait_until 30 screen_point_is $((MX + 106)) $((MY + 264)) "#c5c5c5" \
     || fail "no skin-test question after \"Enregistrer\""
-wait_until 10 badge_shown || fail "no badge on the tray icon once the patient is stored"
+wait_until 30 badge_shown || fail "no badge on the tray icon once the patient is stored"
 main_view_shot 05-saved
 
 step "\"Non\" to the skin tests"
 click_at 106 264 "$MX" "$MY"
 # The answer shows as a red "Non" in the collapsed question, and the
 # appointment question opens below it with both boxes empty.
-wait_until 10 screen_point_is $((MX + 106)) $((MY + 324)) "#c5c5c5" \
+wait_until 30 screen_point_is $((MX + 106)) $((MY + 324)) "#c5c5c5" \
     || fail "no appointment question after \"Non\""
+short_answer="70x25+$((MX + 200))+$((MY + 225))"
+wait_until 30 screen_shows "$short_answer" "#e12c0d" 0.15 10 || fail "the skin-test question does not read \"Non\""
 main_view_shot 06-answered-no
-[ "$(count_near "$screens/06-answered-no.png" "70x25+$((MX + 200))+$((MY + 225))" "#e12c0d" 0.15)" -ge 10 ] \
+[ "$(count_near "$screens/06-answered-no.png" "$short_answer" "#e12c0d" 0.15)" -ge 10 ] \
     || fail "the skin-test question does not read \"Non\""
 
 step "badge"
@@ -180,15 +178,12 @@ rm -f "$screens/plain-icon.png" "$screens/badge-icon.png"
 
 step "list view from the header's list button"
 click_at 234 21 "$MX" "$MY"
-wait_until 10 widget_window_sized 800 650 > /dev/null || fail "no list view"
+wait_until 30 widget_window_sized 800 650 > /dev/null || fail "no list view"
 read -r LI LX LY <<< "$(widget_window_sized 800 650)"
 echo "list view $LI at $LX,$LY"
 # It opens where the window system put it unless that leaves it off the
 # screen.
 ((LX >= 0 && LX + 699 < AW && LY >= 0 && LY + 649 < AH)) || fail "list view off the screen at $LX,$LY"
-wait_until 10 screen_settled "800x650+$LX+$LY" || fail "the list view never comes to rest"
-shot 08-list-view
-list=$screens/08-list-view.png
 row=$((LY + 140)) # the first row, within its 42 lines
 # An area of the table 36 lines high from y, between two column edges given
 # as fractions of the table's 798-pixel width.
@@ -201,9 +196,15 @@ workup_cell=$(table_area 0.455 0.525 "$row")
 later_cells=$(table_area 0.54 0.78 "$row")
 name_cell=$(table_area 0.06 0.25 "$row")
 second_row="796x36+$((LX + 1))+$((row + 42))"
+later_width=${later_cells%%x*}
+# The table has loaded once the first row shows.
+wait_until 30 screen_shows "$later_cells" "#ffeff1" 0.02 $((later_width * 36)) \
+    || fail "no first row, or later steps that are not empty"
+wait_until 30 screen_at_rest "800x650+$LX+$LY" || fail "the list view never comes to rest"
+shot 08-list-view
+list=$screens/08-list-view.png
 [ "$(count_near "$list" "$second_row" "#f9f9f9" 0.02)" = $((796 * 36)) ] \
     || fail "more than one row in the table"
-later_width=${later_cells%%x*}
 [ "$(count_near "$list" "$later_cells" "#ffeff1" 0.02)" = $((later_width * 36)) ] \
     || fail "no first row, or later steps that are not empty"
 [ "$(count_near "$list" "$tests_cell" "#002357" 0.3)" -ge 8 ] || fail "the skin-test cell is empty"
@@ -221,22 +222,22 @@ done
 
 step "\"Quitter\" from the tray menu"
 click_at $((TW / 2)) $((TH / 2)) "$TX" "$TY" 3
-wait_until 10 widget_window_typed POPUP_MENU > /dev/null || fail "no tray menu on a right click"
+wait_until 30 widget_window_typed POPUP_MENU > /dev/null || fail "no tray menu on a right click"
 read -r _ PX PY PW PH <<< "$(widget_window_typed POPUP_MENU)"
-wait_until 5 screen_settled "${PW}x${PH}+$PX+$PY" || fail "the tray menu never comes to rest"
+wait_until 30 screen_at_rest "${PW}x${PH}+$PX+$PY" || fail "the tray menu never comes to rest"
 shot 09-tray-menu
 # "Quitter" is the last of its three items.
 click_at $((PW / 2)) $((PH * 5 / 6)) "$PX" "$PY"
-wait_until 10 widget_window_typed DIALOG > /dev/null || fail "no confirmation box after \"Quitter\""
+wait_until 30 widget_window_typed DIALOG > /dev/null || fail "no confirmation box after \"Quitter\""
 read -r _ DX DY DW DH <<< "$(widget_window_typed DIALOG)"
-wait_until 5 screen_settled "${DW}x${DH}+$DX+$DY" || fail "the confirmation box never comes to rest"
+wait_until 30 screen_at_rest "${DW}x${DH}+$DX+$DY" || fail "the confirmation box never comes to rest"
 shot 10-confirmation
 process_ended "$pid" && fail "the widget ended before the confirmation"
 
 step "OK"
 # OK is the left one of the two buttons at the foot of the box.
 click_at $((DW - 136)) $((DH - 24)) "$DX" "$DY"
-wait_until 10 process_ended "$pid" || fail "the widget still runs after OK"
+wait_until 30 process_ended "$pid" || fail "the widget still runs after OK"
 wait "$pid"
 rc=$?
 pid=

@@ -98,14 +98,76 @@ count_near() {
         -format '%[fx:round(mean*w*h)]' info:
 }
 
-# Whether a fresh picture of an area "WxH+X+Y" of the screen equals the one
-# taken 250 ms earlier: the animations in it have ended.
-screen_settled() {
-    local area=$1 first second
-    first=$(import -window root -crop "$area" +repage -depth 8 rgb:- | md5sum)
-    sleep 0.25
-    second=$(import -window root -crop "$area" +repage -depth 8 rgb:- | md5sum)
-    [ "$first" = "$second" ]
+# A picture of an area "WxH+X+Y" of the screen.
+capture() {
+    import -window root -crop "$1" +repage "$2"
+}
+
+# Whether two pictures of one size differ at most in one upright bar 1 to 3
+# pixels wide and at most 40 high: the text cursor of a focused field, which
+# blinks whatever else is at rest.
+same_but_cursor() {
+    local box w h
+    box=$(convert "$1" "$2" -compose difference -composite -colorspace gray -threshold 0 \
+        -format '%@' info: 2>/dev/null) || return 1
+    w=${box%%x*}
+    h=${box#*x}
+    h=${h%%+*}
+    ((w == 0 || (w <= 3 && h <= 40)))
+}
+
+# Whether an area "WxH+X+Y" of the screen stays the same, but for a blinking
+# text cursor, over three pictures taken across a second: longer than any of
+# the widget's animations, so that a frame it merely has not drawn yet on a
+# busy machine does not pass for the end. Wait first for what the step is
+# about (a window's size, a colour at a known point), then for this.
+screen_at_rest() {
+    local area=$1 work rc=1
+    work=$(mktemp -d) || return 1
+    capture "$area" "$work/0.miff" && sleep 0.5 &&
+        capture "$area" "$work/1.miff" && same_but_cursor "$work/0.miff" "$work/1.miff" &&
+        sleep 0.5 &&
+        capture "$area" "$work/2.miff" && same_but_cursor "$work/1.miff" "$work/2.miff" && rc=0
+    rm -rf "$work"
+    return $rc
+}
+
+# Number of pixels near a colour (see count_near) in an area "WxH+X+Y" of a
+# fresh picture of the screen.
+screen_count_near() {
+    local area=$1 picture n
+    picture=$(mktemp --suffix=.miff) || return 1
+    capture "$area" "$picture" || { rm -f "$picture"; return 1; }
+    n=$(count_near "$picture" "${area%%+*}+0+0" "$2" "$3")
+    rm -f "$picture"
+    echo "$n"
+}
+
+# Whether at least a number of pixels of an area "WxH+X+Y" of the screen lie
+# near a colour: screen_shows <area> <colour> <tolerance> <at least>.
+screen_shows() {
+    local n
+    n=$(screen_count_near "$1" "$2" "$3") && [ -n "$n" ] && ((n >= $4))
+}
+
+# Whether every pixel of the 6 x 6 square around a point of the screen lies
+# near a colour.
+screen_point_is() {
+    screen_shows 6x6+$(($1 - 3))+$(($2 - 3)) "$3" 0.06 36
+}
+
+# Whether a window has a size: window_sized <id> <width> <height>.
+window_sized() {
+    local g gw gh
+    g=$(window_geometry "$1") || return 1
+    read -r _ _ gw gh <<< "$g"
+    [ "$gw" = "$2" ] && [ "$gh" = "$3" ]
+}
+
+# Clicks at a point of a window, given relative to its top-left corner:
+# click_at <x> <y> <window x> <window y> [button].
+click_at() {
+    xdotool mousemove $(($1 + $3)) $(($2 + $4)) click "${5:-1}"
 }
 
 # How closely an area "WxH+X+Y" of a picture, holding one line of dark text on

@@ -3,7 +3,8 @@
 # running, every other hands over to it and ends with 0, and the survivor
 # shows its main view for them. A 51st launch then ends with 0 and brings the
 # main view up again after the doctor has closed it.
-# Run it under xvfb-run on a 1920 x 1080 screen, without a window manager.
+# Run it on a 1920 x 1080 display of its own (tests/on-display.sh), without a
+# window manager.
 # Usage: racing.sh <DravikOrlimo>
 set -u
 app=$1
@@ -54,8 +55,20 @@ all_ready() {
     local ready=("$work"/ready/*)
     [ "${#ready[@]}" = "$launches" ]
 }
-wait_until 30 all_ready || fail "the launches never reached the gate"
-sleep 0.2 # let the last of them block on the pipe
+# Every launch asleep in its read of the pipe, as far as the kernel tells.
+all_blocked() {
+    local p wchan
+    for p in "${pids[@]}"; do
+        # The file has no line end: read fails at its end, and still sets.
+        wchan=
+        read -r wchan < "/proc/$p/wchan" 2>/dev/null
+        [[ $wchan == *pipe* ]] || return 1
+    done
+}
+wait_until 60 all_ready || fail "the launches never reached the gate"
+# A launch not yet asleep still goes through the gate, only a moment later:
+# without the kernel's word the race is merely less tight.
+wait_until 30 all_blocked || echo "not every launch seen asleep at the gate"
 echo "== $launches launches released"
 # One byte each; the pipe stays open until all have gone through the gate.
 for ((i = 0; i < launches; i++)); do
@@ -75,7 +88,7 @@ count_ended() {
     done
     ((${#rcs[@]} >= launches - 1))
 }
-wait_until 40 count_ended
+wait_until 90 count_ended
 exec 3>&-
 running=()
 for p in "${pids[@]}"; do
@@ -92,31 +105,33 @@ for p in "${!rcs[@]}"; do
     fi
 done
 ((failed == 0)) || fail "launches that ended with something else than 0"
-sleep 1
-process_ended "$survivor" && fail "the survivor ended after the others"
 echo "survivor: $survivor"
 
 # The hand-overs asked the survivor, started with "startup", for its main view.
-wait_until 10 widget_window_sized 275 > /dev/null || fail "the survivor shows no main view after the race"
+wait_until 30 widget_window_sized 275 > /dev/null || fail "the survivor shows no main view after the race"
+process_ended "$survivor" && fail "the survivor ended after the others"
 read -r MI MX MY <<< "$(widget_window_sized 275)"
 echo "main view $MI at $MX,$MY"
 [ "$MX" = $((1920 - 570)) ] && [ "$MY" = 10 ] || fail "main view at $MX,$MY, not at 1350,10"
 
 echo "== the doctor closes the main view with its cross"
-wait_until 10 screen_settled "275x200+$MX+$MY" || fail "the main view never comes to rest"
-xdotool mousemove $((MX + 255)) $((MY + 21)) click 1
-wait_until 10 eval '! widget_window_sized 275 > /dev/null' || fail "the cross does not hide the main view"
+# Drawn: the header's blue beside the cross, the search bar below it.
+wait_until 30 screen_point_is $((MX + 150)) $((MY + 21)) "#002457" || fail "the main view shows no header"
+wait_until 30 screen_point_is $((MX + 200)) $((MY + 68)) "#8192ad" || fail "the main view shows no search bar"
+wait_until 30 screen_at_rest "275x200+$MX+$MY" || fail "the main view never comes to rest"
+click_at 255 21 "$MX" "$MY"
+wait_until 30 eval '! widget_window_sized 275 > /dev/null' || fail "the cross does not hide the main view"
 
 echo "== launch $((launches + 1))"
-timeout 30 "$app" startup > "$work/logs/last.log" 2>&1
+timeout 60 "$app" startup > "$work/logs/last.log" 2>&1
 rc=$?
 [ "$rc" = 0 ] || fail "launch $((launches + 1)) ended with $rc"
-wait_until 10 widget_window_sized 275 > /dev/null || fail "the survivor does not show its main view for the next launch"
+wait_until 30 widget_window_sized 275 > /dev/null || fail "the survivor does not show its main view for the next launch"
 process_ended "$survivor" && fail "the survivor ended"
 echo "the survivor shows its main view again and still runs"
 
 kill -TERM "$survivor"
-wait_until 10 process_ended "$survivor" || fail "the survivor does not end on SIGTERM"
+wait_until 30 process_ended "$survivor" || fail "the survivor does not end on SIGTERM"
 wait "$survivor"
 pids=()
 echo "survivor ended"

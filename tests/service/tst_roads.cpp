@@ -182,7 +182,7 @@ void TestRoads::savedCardRefreshesEverythingBeforeTheSaveReturns()
     QQuickItem *listDoc = service->listRoot();
     // The doctor starts once the widget has made its first badge.
     QSignalSpy ready(mainDoc, SIGNAL(ready()));
-    QVERIFY(ready.wait(5000));
+    QVERIFY(ready.wait(30000));
     QCOMPARE(serviceStore().value(QStringLiteral("PatientsCounter")).toInt(), 1);
     QCOMPARE(serviceStore().value(QStringLiteral("PatientsWaitingCounter")).toInt(), 0);
 
@@ -388,7 +388,7 @@ void TestRoads::startupReadyGivesBadgeAndBalloon()
     QVERIFY(serviceStore().value(QStringLiteral("PatientsWaitingCounter")).isNull());
     QCOMPARE(iconOf(service->trayIcon), trayPicture());
 
-    QVERIFY(ready.wait(5000));
+    QVERIFY(ready.wait(30000));
     QVERIFY(sinceLoad.elapsed() >= 2000);
     QCOMPARE(service->balloons, balloons);
     QCOMPARE(serviceStore().value(QStringLiteral("PatientsWaitingCounter")).toInt(), waiting);

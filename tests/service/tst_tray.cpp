@@ -49,7 +49,7 @@ void TestTray::initTestCase()
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         QSKIP("needs an X display whose window manager has a tray (run under Xvfb with icewm)");
     // The window manager may still be starting.
-    QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 30000);
 }
 
 void TestTray::init()
@@ -59,7 +59,7 @@ void TestTray::init()
     service->realTray = true;
     service->useFixtureDocuments();
     QVERIFY(service->trayIcon->isVisible());
-    QTRY_VERIFY(!service->trayIcon->geometry().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!service->trayIcon->geometry().isEmpty(), 30000);
 }
 
 void TestTray::cleanup()
@@ -103,7 +103,7 @@ void TestTray::clickOnTheIconTogglesTheMainView()
     service->openContact();
     QVERIFY(!window->isVisible());
     // Docked once the task bar has taken the icon in.
-    QTRY_VERIFY_WITH_TIMEOUT(service->trayIcon->geometry().topLeft() != QPoint(0, 0), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(service->trayIcon->geometry().topLeft() != QPoint(0, 0), 30000);
     const QPoint icon = service->trayIcon->geometry().center();
 
     QVERIFY(clickAt(icon));

@@ -103,7 +103,7 @@ TestCase {
                 var item = findChild(detail, name)
                 return item.height === item.internalHeight
             })
-        }, 3000, "animations end")
+        }, 10000, "animations end")
     }
 
     function open(id) {

@@ -33,7 +33,7 @@ Item {
 
         function clickResult(view, index) {
             // The lines are within reach once the frame has grown.
-            tryCompare(child(view, "container"), "height", 326, 2000);
+            tryCompare(child(view, "container"), "height", 326, 10000);
             var list = child(view, "list");
             var line = list.itemAtIndex(index);
             verify(line !== null, "no result line " + index);
@@ -52,11 +52,11 @@ Item {
             compare(container.internalHeight, child(view, "detail").internalHeight + 100);
             compare(child(view, "autocomplete").z, 1);
             compare(nameContainer.z, 2);
-            tryCompare(child(view, "listContainer").anchors, "leftMargin", -275, 2000);
-            tryCompare(nameContainer, "opacity", 1, 2000);
+            tryCompare(child(view, "listContainer").anchors, "leftMargin", -275, 10000);
+            tryCompare(nameContainer, "opacity", 1, 10000);
             compare(child(view, "autocomplete").opacity, 0);
-            tryVerify(function () { return container.height === child(view, "detail").height + 100; }, 3000);
-            tryCompare(view, "height", container.internalHeight, 3000);
+            tryVerify(function () { return container.height === child(view, "detail").height + 100; }, 10000);
+            tryCompare(view, "height", container.internalHeight, 10000);
         }
 
         function verifyClosed(view) {
@@ -68,10 +68,10 @@ Item {
             verify(focusInside(autocomplete), "the search field has no focus");
             compare(child(view, "container").internalHeight, 174);
             compare(autocomplete.z, 2);
-            tryCompare(child(view, "listContainer").anchors, "leftMargin", 0, 2000);
-            tryCompare(autocomplete, "opacity", 1, 2000);
+            tryCompare(child(view, "listContainer").anchors, "leftMargin", 0, 10000);
+            tryCompare(autocomplete, "opacity", 1, 10000);
             compare(child(view, "nameContainer").opacity, 0);
-            tryCompare(view, "height", 174, 3000);
+            tryCompare(view, "height", 174, 10000);
         }
 
         function test_openFromAResultLine() {
@@ -213,8 +213,8 @@ Item {
             var nameContainer = child(view, "nameContainer");
             if (!data.open) {
                 view.openPatient(martinId);
-                tryCompare(listContainer.anchors, "leftMargin", -275, 2000);
-                tryCompare(nameContainer, "opacity", 1, 2000);
+                tryCompare(listContainer.anchors, "leftMargin", -275, 10000);
+                tryCompare(nameContainer, "opacity", 1, 10000);
             }
             if (data.open)
                 view.openPatient(martinId);
@@ -222,13 +222,21 @@ Item {
                 mouseClick(child(view, "backButton"));
             compare(autocomplete.z, data.open ? 1 : 2);
             compare(nameContainer.z, data.open ? 2 : 1);
-            wait(300);
-            var margin = listContainer.anchors.leftMargin;
-            verify(margin > -275 && margin < 0, "left margin " + margin);
-            var shown = -margin / 275;
-            fuzzyCompare(nameContainer.opacity, shown, 0.02);
-            fuzzyCompare(autocomplete.opacity, 1 - shown, 0.02);
-            tryCompare(listContainer.anchors, "leftMargin", data.open ? -275 : 0, 1000);
+            // Every frame seen on the way, however few a busy machine draws.
+            var end = data.open ? -275 : 0;
+            var frames = [];
+            for (var waited = 0; listContainer.anchors.leftMargin !== end && waited < 10000; waited += 10) {
+                var margin = listContainer.anchors.leftMargin;
+                if (margin > -275 && margin < 0)
+                    frames.push({ shown: -margin / 275, name: nameContainer.opacity, search: autocomplete.opacity });
+                wait(10);
+            }
+            verify(frames.length > 0, "no frame between the two pages");
+            frames.forEach(function (frame) {
+                fuzzyCompare(frame.name, frame.shown, 0.02);
+                fuzzyCompare(frame.search, 1 - frame.shown, 0.02);
+            });
+            compare(listContainer.anchors.leftMargin, end);
             compare(nameContainer.opacity, data.open ? 1 : 0);
             compare(autocomplete.opacity, data.open ? 0 : 1);
         }

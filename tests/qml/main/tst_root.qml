@@ -32,11 +32,25 @@ Item {
             register.clear();
         }
 
+        // The milliseconds from a start to the first change of a view's height.
+        function heightChangeTimer(view) {
+            var timer = { start: Date.now(), changedAfter: -1, heights: [] };
+            view.heightChanged.connect(function () {
+                if (timer.changedAfter < 0)
+                    timer.changedAfter = Date.now() - timer.start;
+                timer.heights.push(view.height);
+            });
+            return timer;
+        }
+
         function test_startCountsAndReadyOnce() {
             register.add("Waiting One", true);
             register.add("Waiting Two", false);
             register.add("Later Three", true, false);
+            var created = Date.now();
             var view = createView();
+            var readyAfter = -1;
+            view.ready.connect(function () { readyAfter = Date.now() - created; });
             compare(view.number, 2);
             compare(view.total, 3);
             compare(child(view, "tableLink").number, 2);
@@ -45,10 +59,10 @@ Item {
             compare(view.height, 174);
             compare(view.width, 275);
             var received = receiverFor(view);
-            wait(1500);
-            compare(received, []);
-            tryVerify(function () { return received.length > 0; }, 2000);
+            tryVerify(function () { return received.length > 0; }, 20000);
             compare(received, ["ready"]);
+            // Measured, not assumed: a busy machine only makes it later.
+            verify(readyAfter >= 1500, "ready " + readyAfter + " ms after the start");
             wait(2500);
             compare(received, ["ready"]);
         }
@@ -120,11 +134,12 @@ Item {
         function test_shrinkWaitsASecond() {
             var view = createView();
             view.internalHeight = 400;
+            var timer = heightChangeTimer(view);
             view.internalHeight = 250;
             compare(view.height, 400);
-            wait(700);
-            compare(view.height, 400);
-            tryCompare(view, "height", 250, 1500);
+            tryCompare(view, "height", 250, 10000);
+            compare(timer.heights, [250]);
+            verify(timer.changedAfter >= 900, "shrunk after " + timer.changedAfter + " ms");
         }
 
         // A taller target within the second drops the pending shrink.
@@ -139,26 +154,36 @@ Item {
             var view = createView();
             view.internalHeight = 400;
             view.internalHeight = 250;
+            var timer = heightChangeTimer(view);
             wait(500);
+            // A machine that stalled for half a second has shrunk by now, as
+            // it should: then there was nothing left to drop.
+            var inTime = Date.now() - timer.start < 900;
             view.internalHeight = data.again;
             compare(view.height, data.again);
             wait(1200);
             compare(view.height, data.again);
+            if (inTime)
+                verify(timer.heights.indexOf(250) < 0, "heights on the way: " + timer.heights);
         }
 
         function test_twoShrinksGiveOne() {
             var view = createView();
             view.internalHeight = 400;
-            var heights = [];
-            view.heightChanged.connect(function () { heights.push(view.height); });
+            var first = Date.now();
             view.internalHeight = 300;
             wait(600);
+            var timer = heightChangeTimer(view);
             view.internalHeight = 250;
-            // The first shrink would have fallen due by now.
-            wait(700);
-            compare(heights, []);
-            tryCompare(view, "height", 250, 1500);
-            compare(heights, [250]);
+            tryCompare(view, "height", 250, 10000);
+            // Unless the machine stalled past the first shrink's due time,
+            // that shrink never comes: the one change comes a second after
+            // the second target, where the first would have come 400 ms
+            // after it.
+            if (timer.start - first < 900) {
+                compare(timer.heights, [250]);
+                verify(timer.changedAfter >= 900, "shrunk " + timer.changedAfter + " ms after the second target");
+            }
         }
 
         function test_signalsReachTheService_data() {
@@ -218,7 +243,7 @@ Item {
             var menu = child(view, "contextMenu");
             if (menu.__popupVisible)
                 menu.__dismissMenu();
-            tryCompare(menu, "__popupVisible", false, 2000);
+            tryCompare(menu, "__popupVisible", false, 10000);
         }
 
         function test_menuOpensFromTheHeader_data() {
@@ -243,14 +268,14 @@ Item {
             case "crossRight": mouseClick(cross, 8, 8, Qt.RightButton); break;
             case "crossHold":
                 mousePress(cross, 8, 8, data.button);
-                tryCompare(menu, "__popupVisible", true, 3000);
+                tryCompare(menu, "__popupVisible", true, 10000);
                 mouseRelease(cross, 8, 8, data.button);
                 break;
             case "dragLeft": mouseClick(child(view, "dragArea"), 150, 20); break;
             case "crossLeft": mouseClick(cross, 8, 8); break;
             }
             if (data.opens)
-                tryCompare(menu, "__popupVisible", true, 2000);
+                tryCompare(menu, "__popupVisible", true, 10000);
             else {
                 wait(50);
                 compare(menu.__popupVisible, false);

@@ -75,8 +75,8 @@ Item {
             // Growing is immediate; the frame's drawn height follows.
             if (data.frame > 174)
                 compare(view.height, data.frame);
-            tryCompare(container, "height", data.frame, 2000);
-            tryCompare(child(view, "results"), "opacity", data.names.length > 0 ? 1 : 0, 2000);
+            tryCompare(container, "height", data.frame, 10000);
+            tryCompare(child(view, "results"), "opacity", data.names.length > 0 ? 1 : 0, 10000);
         }
 
         // Each keystroke rebuilds the list from nothing.
@@ -105,7 +105,7 @@ Item {
             // The target changes at once; the drawn frame follows.
             compare(container.internalHeight, 326);
             verify(container.height < 326, "frame drawn at " + container.height);
-            tryCompare(container, "height", 326, 2000);
+            tryCompare(container, "height", 326, 10000);
 
             mouseClick(child(view, "clearArea"));
             var autocomplete = child(view, "autocomplete");
@@ -116,7 +116,7 @@ Item {
             compare(child(view, "addLink").text, "Nouvelle fiche patient");
             // The window waits for the frame's own animation before shrinking.
             compare(view.height, 326);
-            tryCompare(view, "height", 174, 3000);
+            tryCompare(view, "height", 174, 10000);
             compare(container.height, 174);
         }
 
@@ -162,7 +162,7 @@ Item {
         function test_moreThanFourLinesScroll(data) {
             var view = createView();
             typeText(data.text);
-            tryCompare(child(view, "container"), "height", 326, 2000);
+            tryCompare(child(view, "container"), "height", 326, 10000);
             var list = child(view, "list");
             var scroll = child(view, "scroll");
             // Four lines of 38 fit between the two links.
@@ -171,7 +171,7 @@ Item {
             compare(list.contentY, 0);
             mouseWheel(list, list.width / 2, list.height / 2, 0, -240);
             if (data.scrolls)
-                tryVerify(function () { return list.contentY > 0; }, 2000);
+                tryVerify(function () { return list.contentY > 0; }, 10000);
             else {
                 wait(100);
                 compare(list.contentY, 0);

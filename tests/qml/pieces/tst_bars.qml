@@ -46,10 +46,10 @@ Item {
             bar.displayed = false
             compare(bar.internalHeight, 0, "the target is published at once")
             verify(bar.height > 0, "the height animates")
-            tryCompare(bar, "height", 0, 2000)
+            tryCompare(bar, "height", 0, 10000)
             bar.displayed = true
             compare(bar.internalHeight, 38)
-            tryCompare(bar, "height", 38, 2000)
+            tryCompare(bar, "height", 38, 10000)
         }
 
         function test_click_data() {

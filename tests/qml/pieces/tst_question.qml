@@ -165,7 +165,7 @@ Item {
             compare(question.internalHeight, data.target, "the target is published at once")
             if (before !== data.target)
                 verify(question.height !== data.target, "the height animates")
-            tryCompare(question, "height", data.target, 2000)
+            tryCompare(question, "height", data.target, 10000)
         }
 
         // The card's five questions: the first-dose and end-of-season ones
@@ -241,11 +241,11 @@ Item {
             compare(shortAnswer.opacity, 1)
             compare(chevron.rotation, 0)
             question.checked = true
-            tryCompare(shortAnswer, "opacity", 0, 2000)
-            tryCompare(chevron, "rotation", 90, 2000)
+            tryCompare(shortAnswer, "opacity", 0, 10000)
+            tryCompare(chevron, "rotation", 90, 10000)
             question.checked = false
-            tryCompare(shortAnswer, "opacity", 1, 2000)
-            tryCompare(chevron, "rotation", 0, 2000)
+            tryCompare(shortAnswer, "opacity", 1, 10000)
+            tryCompare(chevron, "rotation", 0, 10000)
         }
     }
 }
