@@ -63,25 +63,18 @@ var listValues = (function () {
 })()
 var searchValues = listValues.concat([{ name: "waiting", sql: waitingCondition }])
 
-// The rows of Patients that meet `condition`, in name order, with `values`.
-function rowsStatement(values, condition) {
-    var list = []
-    for (var i = 0; i < values.length; ++i)
-        list.push(values[i].sql + " AS v" + i)
-    return "SELECT " + list.join(", ") + " FROM Patients" + condition + " ORDER BY name"
-}
-
-// The same rows handed over as one JSON text, an array of arrays. The local
-// storage builds a script object for every row it delivers, which costs far
-// more than the query; one text and one JSON.parse cost about as much as the
-// query. The ORDER BY of the inner query holds: SQLite keeps it under an
-// aggregate such as json_group_array.
+// The rows of Patients that meet `condition`, in name order, handed over as
+// one JSON text: an array holding the array of `values` of each row. The
+// local storage builds a script object for every row it delivers, which
+// costs more than the query itself; one text and one JSON.parse cost about as
+// much as the query. The ORDER BY of the inner query holds: SQLite keeps it
+// under an aggregate such as json_group_array.
 function recordsStatement(values, condition) {
     var list = []
     for (var i = 0; i < values.length; ++i)
-        list.push("v" + i)
-    return "SELECT json_group_array(json_array(" + list.join(", ") + ")) AS records FROM ("
-            + rowsStatement(values, condition) + ")"
+        list.push(values[i].sql)
+    return "SELECT json_group_array(json_array(" + list.join(", ") + ")) AS records "
+            + "FROM (SELECT * FROM Patients" + condition + " ORDER BY name)"
 }
 
 // A function that turns one array of `values` into its record. Written out as
