@@ -65,10 +65,11 @@ var searchValues = listValues.concat([{ name: "waiting", sql: waitingCondition }
 
 // The rows of Patients that meet `condition`, in name order, handed over as
 // one JSON text: an array holding the array of `values` of each row. The
-// local storage builds a script object for every row it delivers, which
-// costs more than the query itself; one text and one JSON.parse cost about as
-// much as the query. The ORDER BY of the inner query holds: SQLite keeps it
-// under an aggregate such as json_group_array.
+// local storage builds a script object for every row it delivers, through a
+// copy of the row's whole record, which costs more than the query itself;
+// one text, parsed once, costs less than half of that. The ORDER BY of the
+// inner query holds: SQLite keeps it under an aggregate such as
+// json_group_array. (The JSON functions are built into SQLite from 3.38 on.)
 function recordsStatement(values, condition) {
     var list = []
     for (var i = 0; i < values.length; ++i)

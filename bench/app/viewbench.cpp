@@ -179,7 +179,7 @@ private:
 
 QString ratio(double value, double floor)
 {
-    return floor > 0 ? QString::number(value / floor, 'f', 1) + QLatin1Char('x')
+    return floor > 0 ? QString::number(value / floor, 'f', 2) + QLatin1Char('x')
                      : QStringLiteral("-");
 }
 
@@ -278,14 +278,14 @@ bool benchSearch(int patients, const QString &storage, const QStringList &names)
             .arg(patients)
             .arg(names.size())
             .arg(typed));
-    say(QStringLiteral("  key  results     widget      floor  ratio  store alone  + next frame"));
+    say(QStringLiteral("  key  results     widget      floor   ratio  store alone  + next frame"));
     for (int k = 0; k < typed; ++k) {
         say(QStringLiteral("  %1  %2  %3  %4  %5  %6  %7")
                 .arg(k + 1, 3)
                 .arg(qRound(mean(rows[k])), 7)
                 .arg(ms(median(keystroke[k])), 9)
                 .arg(ms(median(floors[k])), 9)
-                .arg(ratio(median(keystroke[k]), median(floors[k])), 5)
+                .arg(ratio(median(keystroke[k]), median(floors[k])), 6)
                 .arg(ms(median(queries[k])), 11)
                 .arg(ms(median(frame[k])), 12));
     }

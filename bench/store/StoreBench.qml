@@ -86,7 +86,7 @@ QtObject {
     function reportWithFloor(n, what, ms, rows, statements, parameters) {
         var floor = time(function () { bench.readFloor(statements, parameters) })
         bench.print(n + " patients  " + what + ": " + figure(ms) + " ms  (" + rows + " rows), floor "
-                    + figure(floor) + " ms, ratio " + (ms / floor).toFixed(1) + "x")
+                    + figure(floor) + " ms, ratio " + (ms / floor).toFixed(2) + "x")
     }
 
     function measure(n) {
