@@ -43,7 +43,8 @@ const double listTarget = 150;
 const double listRatioTarget = 2;
 
 // The store's own answer, without any model: what the queries alone cost;
-// and the store's SQL for the floor, as the store runs it.
+// and the floor's SQL, the rows, values and order of the store's own queries
+// as plain row queries.
 const char probeDocument[] = R"(
 import QtQuick 2.2
 import QtQuick.LocalStorage 2.0
