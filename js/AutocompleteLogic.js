@@ -8,11 +8,9 @@ function filter(input) {
     model.clear();
     if (input === undefined || input === null || input === "")
         return;
+    // One insertion for the whole result: the list and every binding on the
+    // model's count hear of it once, not once per row.
     Bdd.select(input, function (result) {
-        var i;
-        for (i = 0; i < result.startsWith.length; ++i)
-            model.append(Bdd.withoutNulls(result.startsWith[i]));
-        for (i = 0; i < result.contains.length; ++i)
-            model.append(Bdd.withoutNulls(result.contains[i]));
+        model.append(Bdd.forModel(result.startsWith.concat(result.contains)));
     });
 }

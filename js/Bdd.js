@@ -47,27 +47,75 @@ var createdFormatColumn = "strftime('%d/%m/%Y', created) AS created_format"
 var waitingCondition = "(notification_date <> '' AND notification_date <= ?)"
 var displayColumns = "*, " + createdFormatColumn + ", " + waitingCondition + " AS waiting"
 
-// What a row read for display holds in place of a NULL, column by column: an
-// empty text, or 0 for a flag.
-var displayDefaults = (function () {
+// The values of a row in the lists, in record order: every column with an
+// empty text, or 0 for a flag, in place of a NULL (the result models have
+// fixed role types and keep no role for a null value), then the first
+// appointment as day/month/year. The search and the list of all patients add
+// `waiting`, which stays NULL while notification_date is.
+var listValues = (function () {
     var list = []
-    for (var i = 0; i < columns.length; ++i)
-        list.push([columns[i].name, columns[i].type === "tinyint(1)" ? 0 : ""])
-    list.push(["created_format", ""], ["waiting", 0])
+    for (var i = 0; i < columns.length; ++i) {
+        var empty = columns[i].type === "tinyint(1)" ? "0" : "''"
+        list.push({ name: columns[i].name, sql: "COALESCE(" + columns[i].name + ", " + empty + ")" })
+    }
+    list.push({ name: "created_format", sql: "COALESCE(strftime('%d/%m/%Y', created), '')" })
     return list
 })()
+var searchValues = listValues.concat([{ name: "waiting", sql: waitingCondition }])
 
-// The result models have fixed role types and keep no role for a null value,
-// so their rows take the display defaults in the row itself. Reads the
-// columns by name: a for-in over the local storage's row objects costs more
-// than the model itself.
-function withoutNulls(row) {
-    for (var i = 0; i < displayDefaults.length; ++i) {
-        if (row[displayDefaults[i][0]] === null)
-            row[displayDefaults[i][0]] = displayDefaults[i][1]
-    }
-    return row
+// The rows of Patients that meet `condition`, in name order, handed over as
+// one JSON text: an array holding the array of `values` of each row. The
+// local storage builds a script object for every row it delivers, through a
+// copy of the row's whole record, which costs more than the query itself;
+// one text, parsed once, costs less than half of that. The ORDER BY of the
+// inner query holds: SQLite keeps it under an aggregate such as
+// json_group_array. (The JSON functions are built into SQLite from 3.38 on.)
+function recordsStatement(values, condition) {
+    var list = []
+    for (var i = 0; i < values.length; ++i)
+        list.push(values[i].sql)
+    return "SELECT json_group_array(json_array(" + list.join(", ") + ")) AS records "
+            + "FROM (SELECT * FROM Patients" + condition + " ORDER BY name)"
 }
+
+// A function that turns one array of `values` into its record. Written out as
+// one object literal, built once from the names: setting the keys one by one
+// costs three times as much per row.
+function recordMaker(values) {
+    var fields = []
+    for (var i = 0; i < values.length; ++i)
+        fields.push(values[i].name + ": v[" + i + "]")
+    return new Function("v", "return { " + fields.join(", ") + " }")
+}
+
+var searchRecord = recordMaker(searchValues)
+var listRecord = recordMaker(listValues)
+
+function readRecords(tx, values, makeRecord, condition, params) {
+    var rs = tx.executeSql(recordsStatement(values, condition), params)
+    var arrays = JSON.parse(rs.rows.item(0).records)
+    var length = arrays.length
+    var list = new Array(length)
+    for (var i = 0; i < length; ++i)
+        list[i] = makeRecord(arrays[i])
+    return list
+}
+
+// `waiting` is the one value of a row for the lists that may be NULL (a
+// patient whose reminder date an earlier release left NULL). A result model
+// keeps no role for a null and warns for every such row, so the rows going
+// into one take 0 instead, as any reader takes null and 0 alike.
+function forModel(rows) {
+    for (var i = 0; i < rows.length; ++i) {
+        if (rows[i].waiting === null)
+            rows[i].waiting = 0
+    }
+    return rows
+}
+
+var startsWithCondition = " WHERE name LIKE ?"
+var containsCondition = " WHERE name LIKE ? AND name NOT LIKE ?"
+var waitingRowsCondition = " WHERE " + waitingCondition
 
 function createTableStatement(tableName, ifNotExists) {
     var defs = []
@@ -283,17 +331,13 @@ function select(filter, callback) {
     var result
     db.readTransaction(function (tx) {
         if (isEmpty(filter)) {
-            result = rowsOf(tx.executeSql("SELECT " + displayColumns
-                                          + " FROM Patients ORDER BY name", [day]))
+            result = readRecords(tx, searchValues, searchRecord, "", [day])
         } else {
             var text = String(filter)
-            var startsWith = rowsOf(tx.executeSql(
-                    "SELECT " + displayColumns + " FROM Patients WHERE name LIKE ? ORDER BY name",
-                    [day, text + "%"]))
-            var contains = rowsOf(tx.executeSql(
-                    "SELECT " + displayColumns
-                    + " FROM Patients WHERE name LIKE ? AND name NOT LIKE ? ORDER BY name",
-                    [day, "%" + text + "%", text + "%"]))
+            var startsWith = readRecords(tx, searchValues, searchRecord, startsWithCondition,
+                                         [day, text + "%"])
+            var contains = readRecords(tx, searchValues, searchRecord, containsCondition,
+                                       [day, "%" + text + "%", text + "%"])
             result = { startsWith: startsWith, contains: contains }
         }
     })
@@ -451,8 +495,7 @@ function selectWaiting(callback) {
     var day = today()
     var result
     db.readTransaction(function (tx) {
-        result = rowsOf(tx.executeSql("SELECT *, " + createdFormatColumn + " FROM Patients WHERE "
-                                      + waitingCondition + " ORDER BY name", [day]))
+        result = readRecords(tx, listValues, listRecord, waitingRowsCondition, [day])
     })
     if (callback)
         callback(result)

@@ -7,13 +7,12 @@ function init() {
     })
 }
 
-// The printed rows are the table's rows, nulls replaced as well; every reader
-// of them takes null and empty alike.
+// The printed rows are the table's rows; every reader of them takes null and
+// empty alike.
 function load(rows) {
-    for (var i = 0; i < rows.length; ++i) {
-        Bdd.withoutNulls(rows[i])
+    Bdd.forModel(rows)
+    for (var i = 0; i < rows.length; ++i)
         rows[i].checked = false
-    }
     // One insertion for the whole table; the rows are unticked already, so
     // only a ticked header box needs a second pass.
     model.append(rows)

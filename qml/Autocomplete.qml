@@ -9,7 +9,7 @@ Rectangle {
     id: autocomplete
 
     property alias placeholder: field.placeholderText
-    // Fixed roles: AutocompleteLogic hands over rows without nulls.
+    // Fixed roles: the store delivers the search's rows without nulls.
     property ListModel model: ListModel {}
     property alias text: field.text
     property bool active: field.text.length > 0

@@ -47,6 +47,9 @@ Item {
             id: list
             objectName: "list"
             boundsBehavior: Flickable.StopAtBounds
+            // Lines are made as they scroll into view: lines kept ready
+            // beyond the four shown cost every keystroke and show nothing.
+            cacheBuffer: 0
 
             delegate: PatientsItem {
                 width: list.width

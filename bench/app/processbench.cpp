@@ -5,6 +5,11 @@
 //
 //   orlimo_bench_process [--runs N] [--idle-seconds S] [--patients N] [--exe PATH]
 //
+// Idle CPU is taken in the state the widget starts in (main view shown, its
+// search field focused, its text cursor blinking), with the three views
+// shown, and with the main view hidden (started with "startup", tray icon
+// only).
+//
 // Start is timed from the launch to the first write of the settings store:
 // the service changes its counters in its constructor, after the tray icon
 // is made visible and after the three views have loaded their documents, and
@@ -265,7 +270,49 @@ public:
         return {};
     }
 
-    // Memory and idle CPU of one run with the main view shown.
+    // Gives the main view's search field the keyboard focus with a click, as
+    // the doctor's first look at the widget finds it; returns whether the
+    // main view is then the active window (false without xdotool).
+    bool focusSearchField(qint64 pid)
+    {
+        if (!environment.contains(QStringLiteral("DISPLAY"))
+            || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            return false;
+        const QString mainWindow = mainViewWindow(pid);
+        if (mainWindow.isEmpty())
+            return false;
+        // The field lies right of the 53-px magnifier square, in the search
+        // bar below the 42-px header.
+        run(QStringLiteral("xdotool"),
+            { QStringLiteral("mousemove"), QStringLiteral("--window"), mainWindow,
+                QStringLiteral("140"), QStringLiteral("68"), QStringLiteral("click"),
+                QStringLiteral("1") });
+        QThread::msleep(300);
+        return run(QStringLiteral("xdotool"), { QStringLiteral("getactivewindow") }).trimmed()
+            == mainWindow;
+    }
+
+    // CPU used by the process over `seconds` of idling, reported as `what`.
+    void reportIdle(qint64 pid, const QString &what, int seconds)
+    {
+        const qint64 ticksBefore = cpuTicks(pid);
+        QElapsedTimer idle;
+        idle.start();
+        QThread::sleep(ulong(seconds));
+        const qint64 ticks = cpuTicks(pid) - ticksBefore;
+        const double elapsed = idle.nsecsElapsed() / 1e9;
+        const double cpuMs = ticks * 1000.0 / double(::sysconf(_SC_CLK_TCK));
+        say(QStringLiteral(
+            "  %1: CPU used over %2 s idle: %3 ms (%4 % of one core); peak resident %5 MB")
+                .arg(what)
+                .arg(elapsed, 0, 'f', 0)
+                .arg(cpuMs, 0, 'f', 0)
+                .arg(100.0 * cpuMs / (elapsed * 1000.0), 0, 'f', 3)
+                .arg(statusKb(pid, "VmHWM") / 1024.0, 0, 'f', 1));
+    }
+
+    // Memory and idle CPU of one run with the main view shown, then with the
+    // three views shown.
     void measureRunning(const QString &what, int idleSeconds)
     {
         QProcess process;
@@ -278,15 +325,23 @@ public:
         // Past the main view's ready signal, the first badge and balloon.
         QThread::msleep(3000);
         const qint64 rssMain = statusKb(pid, "VmRSS");
+        say(QStringLiteral("  %1: resident memory %2 MB with the main view shown (list and contact "
+                           "views loaded, hidden)")
+                .arg(what)
+                .arg(rssMain / 1024.0, 0, 'f', 1));
+        const bool focused = focusSearchField(pid);
+        reportIdle(pid,
+            what
+                + (focused ? QStringLiteral(", main view shown, search field focused")
+                           : QStringLiteral(", main view shown (its search field not focused: no "
+                                            "X display with xdotool, or not active)")),
+            idleSeconds);
+
         const int windows = openOtherViews(pid);
         if (windows >= 0)
             QThread::msleep(1000);
         const qint64 rssAll = statusKb(pid, "VmRSS");
         const qint64 gl = softwareGlKb(pid);
-        say(QStringLiteral("  %1: resident memory %2 MB with the main view shown (list and contact "
-                           "views loaded, hidden)")
-                .arg(what)
-                .arg(rssMain / 1024.0, 0, 'f', 1));
         if (windows >= 0) {
             say(QStringLiteral("  %1: resident memory %2 MB with the three views shown (%3 windows "
                                "mapped)  (target <= %4 MB: %5)")
@@ -302,27 +357,29 @@ public:
                         .arg(statusKb(pid, "RssFile") / 1024.0, 0, 'f', 1)
                         .arg(gl / 1024.0, 0, 'f', 1));
             }
+            reportIdle(pid, what + QStringLiteral(", three views shown"), idleSeconds);
         } else {
             say(QStringLiteral("  (no X display with xdotool: the list and contact views were not "
                                "shown; target <= %1 MB: %2)")
                     .arg(memoryTarget)
                     .arg(verdict(rssMain / 1024.0, memoryTarget)));
         }
+        stop(process);
+    }
 
-        const qint64 ticksBefore = cpuTicks(pid);
-        QElapsedTimer idle;
-        idle.start();
-        QThread::sleep(ulong(idleSeconds));
-        const qint64 ticks = cpuTicks(pid) - ticksBefore;
-        const double seconds = idle.nsecsElapsed() / 1e9;
-        const double cpuMs = ticks * 1000.0 / double(::sysconf(_SC_CLK_TCK));
-        say(QStringLiteral(
-            "  %1: CPU used over %2 s idle: %3 ms (%4 % of one core); peak resident %5 MB")
-                .arg(what)
-                .arg(seconds, 0, 'f', 0)
-                .arg(cpuMs, 0, 'f', 0)
-                .arg(100.0 * cpuMs / (seconds * 1000.0), 0, 'f', 3)
-                .arg(statusKb(pid, "VmHWM") / 1024.0, 0, 'f', 1));
+    // Idle CPU with the main view hidden: started as the session's autostart
+    // entry starts it, with the tray icon only.
+    void measureHidden(const QString &what, int idleSeconds)
+    {
+        QProcess process;
+        if (launch(process, { QStringLiteral("startup") }) < 0) {
+            say(QStringLiteral("  %1: the program did not start").arg(what));
+            stop(process);
+            return;
+        }
+        QThread::msleep(3000);
+        reportIdle(process.processId(), what + QStringLiteral(", main view hidden (\"startup\")"),
+            idleSeconds);
         stop(process);
     }
 
@@ -393,6 +450,7 @@ int main(int argc, char **argv)
     bench.reportStarts(QStringLiteral("start to tray icon, empty register, \"startup\""),
         bench.starts(runs, { QStringLiteral("startup") }));
     bench.measureRunning(QStringLiteral("empty register"), qMin(idleSeconds, 10));
+    bench.measureHidden(QStringLiteral("empty register"), qMin(idleSeconds, 10));
 
     if (!RegisterFill::fill(bench.storeFile, patients))
         return 1;
@@ -401,6 +459,7 @@ int main(int argc, char **argv)
     bench.reportStarts(QStringLiteral("start to tray icon, %1, \"startup\"").arg(register_),
         bench.starts(runs, { QStringLiteral("startup") }));
     bench.measureRunning(register_, idleSeconds);
+    bench.measureHidden(register_, idleSeconds);
     if (bench.platform() != QLatin1String("offscreen"))
         bench.measureWithoutOpenGl(register_);
     return 0;

@@ -74,6 +74,21 @@ QtObject {
         bench.print(n + " patients  " + what + ": " + figure(ms) + " ms" + (rows !== undefined ? "  (" + rows + " rows)" : ""))
     }
 
+    // The floor of a read: the same rows, values and order as the store's
+    // query, read through QSqlQuery in C++.
+    function floorStatement(values, condition) {
+        var list = []
+        for (var i = 0; i < values.length; ++i)
+            list.push(values[i].sql)
+        return "SELECT " + list.join(", ") + " FROM Patients" + condition + " ORDER BY name"
+    }
+
+    function reportWithFloor(n, what, ms, rows, statements, parameters) {
+        var floor = time(function () { bench.readFloor(statements, parameters) })
+        bench.print(n + " patients  " + what + ": " + figure(ms) + " ms  (" + rows + " rows), floor "
+                    + figure(floor) + " ms, ratio " + (ms / floor).toFixed(2) + "x")
+    }
+
     function measure(n) {
         var db = LocalStorage.openDatabaseSync("Orlimo", "", "Orlimo widget storage", 500000)
         var start = bench.milliseconds()
@@ -87,7 +102,11 @@ QtObject {
             var ms = time(function () {
                 Bdd.select(filters[f], function (r) { found = r.startsWith.length + r.contains.length })
             })
-            report(n, "select(\"" + filters[f] + "\")", ms, found)
+            reportWithFloor(n, "select(\"" + filters[f] + "\")", ms, found,
+                            [floorStatement(Bdd.searchValues, Bdd.startsWithCondition),
+                             floorStatement(Bdd.searchValues, Bdd.containsCondition)],
+                            [[Bdd.today(), filters[f] + "%"],
+                             [Bdd.today(), "%" + filters[f] + "%", filters[f] + "%"]])
             perRow.push([ms, found])
         }
         // The database's own share: the same searches, counted instead of read.
@@ -130,13 +149,17 @@ QtObject {
                     + ((full - idOnly) / Math.max(1, rowsRead * 17) * 1000).toFixed(2) + " µs")
 
         var waiting = 0
-        report(n, "selectWaiting", time(function () {
+        var waitingMs = time(function () {
             Bdd.selectWaiting(function (rows) { waiting = rows.length })
-        }), waiting)
+        })
+        reportWithFloor(n, "selectWaiting", waitingMs, waiting,
+                        [floorStatement(Bdd.listValues, Bdd.waitingRowsCondition)], [[Bdd.today()]])
         var all = 0
-        report(n, "select without filter", time(function () {
+        var allMs = time(function () {
             Bdd.select(null, function (rows) { all = rows.length })
-        }), all)
+        })
+        reportWithFloor(n, "select without filter", allMs, all,
+                        [floorStatement(Bdd.searchValues, "")], [[Bdd.today()]])
         var count = 0
         report(n, "getWaitingNumber", time(function () {
             Bdd.getWaitingNumber(function (row) { count = row.count })

@@ -1,4 +1,5 @@
 #include "benchhost.h"
+#include "registerfill.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -9,8 +10,8 @@
 #include <cstdio>
 
 // Times the patient store on registers of several sizes, in an offline-storage
-// folder of its own that is removed afterwards. Sizes may be given as
-// arguments (default: 10000 100000).
+// folder of its own that is removed afterwards, beside the floor of its reads.
+// Sizes may be given as arguments (default: 10000 100000).
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -31,7 +32,7 @@ int main(int argc, char **argv)
 
     QQmlEngine engine;
     engine.setOfflineStoragePath(storage.path());
-    BenchHost host;
+    BenchHost host(RegisterFill::storeFile(storage.path()));
     engine.rootContext()->setContextProperty(QStringLiteral("bench"), &host);
 
     QQmlComponent component(&engine, QUrl::fromLocalFile(QStringLiteral(BENCH_DOCUMENT)));
