@@ -39,7 +39,7 @@ function deleteChecked() {
             ids.push(entry.id)
     }
     failureNote.text = Bdd.attempt(function () { Bdd.removeList(ids) },
-                                            "Les patients cochés n'ont pas été supprimés")
+                                   "Les patients cochés n'ont pas été supprimés")
     if (failureNote.text !== "")
         return
     root.needRefresh()

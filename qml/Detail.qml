@@ -196,7 +196,7 @@ Item {
     function remove() {
         if (loaded && stored) {
             failureNote.text = Bdd.attempt(function () { Bdd.remove(currentId) },
-                                                    "Le patient n'a pas été supprimé")
+                                           "Le patient n'a pas été supprimé")
             if (failureNote.text !== "")
                 return
             needRefresh()
