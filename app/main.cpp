@@ -1,6 +1,7 @@
 #include "app/scenegraphchoice.h"
 #include "app/singleapplication.h"
 #include "app/startupargument.h"
+#include "platform/sessionend.h"
 #include "service/draggablequickview.h"
 #include "service/widgetservice.h"
 
@@ -18,6 +19,9 @@ int main(int argc, char **argv)
         app.sendMessage(QStringLiteral("activate"), 5000);
         return 0;
     }
+    // The session's end, or a kill, ends the widget as a confirmed quit does.
+    SessionEnd sessionEnd;
+    QObject::connect(&sessionEnd, SIGNAL(requested()), &app, SLOT(quit()));
     // Only quit() ends the widget: closing the quit or about box while no
     // view is shown must not end it.
     app.setQuitOnLastWindowClosed(false);
@@ -34,5 +38,5 @@ int main(int argc, char **argv)
     app.setRaiseTarget(service.mainWindow(), true);
     QObject::connect(&service, SIGNAL(quit()), &app, SLOT(quit()));
     QObject::connect(&app, SIGNAL(activateWindow()), &service, SLOT(show()));
-    return app.exec();
+    return sessionEnd.isRequested() ? 0 : app.exec();
 }

@@ -61,12 +61,14 @@ public slots:
     void sendDataToServer();
 
 protected:
-    // Seams for what a test cannot drive for real: the clock, the balloon
-    // and the print dialog.
+    // Seams for what a test cannot drive for real: the clock, the balloon,
+    // the print dialog and the minute the statistics server has to answer.
     virtual QDate currentDate() const;
     virtual bool balloonsSupported() const;
     virtual void showBalloon(const QString &title, const QString &message);
     virtual bool runPrintDialog(QPrinter *printer, const QString &title);
+    // Milliseconds after which a statistics post is given up.
+    virtual int statisticsTimeout() const;
 
     QQuickItem *mainRoot() const;
     QQuickItem *contactRoot() const;

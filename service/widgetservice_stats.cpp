@@ -1,6 +1,7 @@
 #include "widgetservice.h"
 
 #include "deploymentvalues.h"
+#include "replydrain.h"
 
 #include <QDebug>
 #include <QNetworkAccessManager>
@@ -13,6 +14,9 @@ namespace {
 const char trackingPath[] = "/api/dravikorlimo/tracking/";
 const char boundary[] = "margin";
 const char lineEnd[] = "\r\n";
+
+// The server's answer is not used: more than this of it is no answer.
+const qint64 answerLimit = 64 * 1024;
 
 // The settings keys that go out, in the order of the form.
 const char *const statisticsKeys[] = {
@@ -79,6 +83,12 @@ void WidgetService::sendDataToServer()
 
     qDebug().noquote() << QString::fromUtf8(body);
 
-    // Nobody waits for the answer: the reply stays with the network manager.
-    networkManager->post(request, body);
+    // Nobody waits for the answer: it is dropped as it comes, and the reply
+    // goes once the answer is complete, too long or too late.
+    new ReplyDrain(networkManager->post(request, body), answerLimit, statisticsTimeout());
+}
+
+int WidgetService::statisticsTimeout() const
+{
+    return 60000;
 }
