@@ -1,11 +1,13 @@
 #include "service/deploymentvalues.h"
 #include "service/widgetservice.h"
 #include "servicestore.h"
+#include "tlsserver.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -17,6 +19,7 @@
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUuid>
 #include <QWindow>
 #include <QtTest>
@@ -47,9 +50,13 @@ const QList<QByteArray> formNames = {
 const QList<QByteArray> qtOwnHeaders
     = { "Host", "Connection", "Accept-Encoding", "Accept-Language", "User-Agent" };
 
-// The real service; the test only looks into its store and network manager.
+// The real service; the test only looks into its store and network manager,
+// and may shorten the time the server has to answer the posts made after
+// construction.
 class StatsService : public WidgetService {
 public:
+    int timeout = 0;
+
     using WidgetService::mainRoot;
     using WidgetService::networkManager;
     using WidgetService::settings;
@@ -59,7 +66,48 @@ public:
     {
         return networkManager->findChildren<QNetworkReply *>(QString(), Qt::FindDirectChildrenOnly);
     }
+
+protected:
+    int statisticsTimeout() const override
+    {
+        return timeout > 0 ? timeout : WidgetService::statisticsTimeout();
+    }
 };
+
+// How a reply ended, taken when it finished: it is gone soon after.
+struct Outcome {
+    bool finished = false;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    int status = 0;
+    qint64 lasted = -1;
+};
+
+QSharedPointer<Outcome> watch(QNetworkReply *reply)
+{
+    auto outcome = QSharedPointer<Outcome>::create();
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(reply, &QNetworkReply::finished, [outcome, reply, clock] {
+        outcome->finished = true;
+        outcome->error = reply->error();
+        outcome->status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        outcome->lasted = clock.elapsed();
+    });
+    return outcome;
+}
+
+// The process's resident memory, in KiB.
+qint64 residentKib()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
 
 QVariantMap snapshot(QSettings &settings)
 {
@@ -142,108 +190,60 @@ struct MessageCapture {
     ~MessageCapture() { qInstallMessageHandler(previousHandler); }
 };
 
-// One HTTP request as it arrived on the wire.
-struct Received {
-    QByteArray raw;
-    QByteArray method;
-    QByteArray path;
-    QByteArray version;
-    QList<QPair<QByteArray, QByteArray>> headers;
-    QByteArray body;
-
-    QList<QByteArray> headerNames() const
-    {
-        QList<QByteArray> names;
-        for (const auto &header : headers)
-            names << header.first;
-        return names;
-    }
-    QByteArray header(const QByteArray &name) const
-    {
-        for (const auto &header : headers) {
-            if (header.first.compare(name, Qt::CaseInsensitive) == 0)
-                return header.second;
-        }
-        return {};
-    }
-};
-
-// Parses a complete request from the start of buffer; false while more is to come.
-bool takeRequest(const QByteArray &buffer, Received *request)
-{
-    const int headEnd = buffer.indexOf("\r\n\r\n");
-    if (headEnd < 0)
-        return false;
-    const QList<QByteArray> lines = buffer.left(headEnd).split('\n');
-    const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
-    if (requestLine.size() != 3)
-        return false;
-    Received parsed;
-    parsed.method = requestLine.at(0);
-    parsed.path = requestLine.at(1);
-    parsed.version = requestLine.at(2);
-    for (int i = 1; i < lines.size(); ++i) {
-        const QByteArray line = lines.at(i).trimmed();
-        const int colon = line.indexOf(':');
-        parsed.headers.append({ line.left(colon), line.mid(colon + 1).trimmed() });
-    }
-    const int length = parsed.header("Content-Length").toInt();
-    if (buffer.size() < headEnd + 4 + length)
-        return false;
-    parsed.body = buffer.mid(headEnd + 4, length);
-    parsed.raw = buffer.left(headEnd + 4 + length);
-    *request = parsed;
-    return true;
-}
-
-// A one-purpose HTTPS server on 127.0.0.1: records each request and
-// answers it with a short text.
-class TlsServer : public QTcpServer {
+// The TlsServer of answerserver.cpp, in a process of its own.
+class AnswerServer {
 public:
-    static constexpr char answerBody[] = "merci";
-
-    TlsServer(const QSslCertificate &certificate, const QSslKey &key)
-        : certificate(certificate)
-        , key(key)
+    ~AnswerServer()
     {
+        process.kill();
+        process.waitForFinished();
     }
 
-    QList<Received> requests;
-    int connections = 0;
-
-protected:
-    void incomingConnection(qintptr descriptor) override
+    // False when it did not come to listen.
+    bool start(const QString &certificate, const QString &key, const QString &answer)
     {
-        auto *socket = new QSslSocket(this);
-        if (!socket->setSocketDescriptor(descriptor)) {
-            delete socket;
-            return;
+        process.start(QStringLiteral(ANSWERSERVER_PATH), { certificate, key, answer });
+        QElapsedTimer clock;
+        clock.start();
+        while (port == 0 && process.state() != QProcess::NotRunning && clock.elapsed() < 20000) {
+            process.waitForReadyRead(100);
+            poll();
         }
-        ++connections;
-        socket->setLocalCertificate(certificate);
-        socket->setPrivateKey(key);
-        auto *buffer = new QByteArray;
-        connect(socket, &QObject::destroyed, [buffer] { delete buffer; });
-        connect(socket, &QSslSocket::readyRead, this, [this, socket, buffer] {
-            buffer->append(socket->readAll());
-            Received request;
-            if (!takeRequest(*buffer, &request))
-                return;
-            requests.append(request);
-            buffer->remove(0, request.raw.size());
-            socket->write(QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n"
-                                     "Content-Length: ")
-                + QByteArray::number(int(sizeof(answerBody) - 1)) + "\r\nConnection: close\r\n\r\n"
-                + answerBody);
-            socket->disconnectFromHost();
-        });
-        connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
-        socket->startServerEncryption();
+        return port != 0;
+    }
+
+    quint16 serverPort() const { return port; }
+    const QList<Received> &requests()
+    {
+        poll();
+        return received;
+    }
+    int disconnections()
+    {
+        poll();
+        return closed;
     }
 
 private:
-    QSslCertificate certificate;
-    QSslKey key;
+    void poll()
+    {
+        while (process.canReadLine()) {
+            const QByteArray line = process.readLine().trimmed();
+            Received request;
+            if (line.startsWith("port "))
+                port = quint16(line.mid(5).toUInt());
+            else if (line == "closed")
+                ++closed;
+            else if (line.startsWith("request ")
+                && takeRequest(QByteArray::fromBase64(line.mid(8)), &request))
+                received.append(request);
+        }
+    }
+
+    QProcess process;
+    quint16 port = 0;
+    QList<Received> received;
+    int closed = 0;
 };
 
 void pointStatisticsAt(const QString &host)
@@ -263,15 +263,6 @@ quint16 closedPort()
     const quint16 port = probe.serverPort();
     probe.close();
     return port;
-}
-
-bool waitFinished(QNetworkReply *reply)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!reply->isFinished() && clock.elapsed() < 20000)
-        QTest::qWait(20);
-    return reply->isFinished();
 }
 
 } // namespace
@@ -294,6 +285,10 @@ private slots:
     void patientDataNeverLeaves();
     void failingPostChangesNothing();
     void untrustedServerReceivesNothing();
+    void endlessAnswerIsNotKept_data();
+    void endlessAnswerIsNotKept();
+    void slowAnswerIsGivenUp_data();
+    void slowAnswerIsGivenUp();
 
 private:
     void trustTestCertificate();
@@ -581,6 +576,9 @@ void TestStatistics::realServiceSendsAtConstruction()
     trustTestCertificate();
 
     StatsService service;
+    QCOMPARE(service.replies().size(), 1);
+    const QPointer<QNetworkReply> reply = service.replies().first();
+    const QSharedPointer<Outcome> outcome = watch(reply);
     QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 1, 20000);
     const Received request = server.requests.first();
 
@@ -626,13 +624,13 @@ void TestStatistics::realServiceSendsAtConstruction()
     QVERIFY(!valueOf(form, "OSVersionReadable").isEmpty());
     QCOMPARE(request.body, service.statisticsBody());
 
-    // Nobody reads the answer, and the reply stays with the network manager.
-    QCOMPARE(service.replies().size(), 1);
-    QNetworkReply *reply = service.replies().first();
-    QVERIFY(waitFinished(reply));
-    QCOMPARE(reply->error(), QNetworkReply::NoError);
-    QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
-    QCOMPARE(reply->bytesAvailable(), qint64(sizeof(TlsServer::answerBody) - 1));
+    // Nobody uses the answer; the reply goes once it is complete.
+    QTRY_VERIFY_WITH_TIMEOUT(outcome->finished, 20000);
+    QCOMPARE(outcome->error, QNetworkReply::NoError);
+    QCOMPARE(outcome->status, 200);
+    QTRY_VERIFY_WITH_TIMEOUT(reply.isNull(), 20000);
+    QCOMPARE(service.replies().size(), 0);
+    QCOMPARE(server.requests.size(), 1);
 }
 
 void TestStatistics::patientDataNeverLeaves()
@@ -709,9 +707,11 @@ void TestStatistics::failingPostChangesNothing()
     const QByteArray body = service.statisticsBody();
 
     QCOMPARE(service.replies().size(), 1);
-    QNetworkReply *reply = service.replies().first();
-    QVERIFY(waitFinished(reply));
-    QCOMPARE(reply->error(), QNetworkReply::ConnectionRefusedError);
+    const QPointer<QNetworkReply> reply = service.replies().first();
+    const QSharedPointer<Outcome> outcome = watch(reply);
+    QTRY_VERIFY_WITH_TIMEOUT(outcome->finished, 20000);
+    QCOMPARE(outcome->error, QNetworkReply::ConnectionRefusedError);
+    QTRY_VERIFY_WITH_TIMEOUT(reply.isNull(), 20000);
     QTest::qWait(200);
 
     QCOMPARE(snapshot(settings), stored);
@@ -724,9 +724,8 @@ void TestStatistics::failingPostChangesNothing()
 
     // The next upload carries the same counters again.
     service.sendDataToServer();
-    QCOMPARE(service.replies().size(), 2);
+    QCOMPARE(service.replies().size(), 1);
     QCOMPARE(service.statisticsBody(), body);
-    QVERIFY(service.replies().contains(reply));
 }
 
 void TestStatistics::untrustedServerReceivesNothing()
@@ -737,11 +736,113 @@ void TestStatistics::untrustedServerReceivesNothing()
 
     StatsService service;
     QCOMPARE(service.replies().size(), 1);
-    QNetworkReply *reply = service.replies().first();
-    QVERIFY(waitFinished(reply));
-    QCOMPARE(reply->error(), QNetworkReply::SslHandshakeFailedError);
+    const QSharedPointer<Outcome> outcome = watch(service.replies().first());
+    QTRY_VERIFY_WITH_TIMEOUT(outcome->finished, 20000);
+    QCOMPARE(outcome->error, QNetworkReply::SslHandshakeFailedError);
     QVERIFY(server.connections >= 1);
     QVERIFY(server.requests.isEmpty());
+}
+
+void TestStatistics::endlessAnswerIsNotKept_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("until the server closes") << "until-closed";
+    QTest::newRow("in chunks") << "chunked";
+    QTest::newRow("announced as a terabyte") << "announced";
+}
+
+// A server that answers 200 and sends its body without end: the widget keeps
+// none of it, stays responsive, and drops the reply well before the time-out.
+void TestStatistics::endlessAnswerIsNotKept()
+{
+    QFETCH(QString, answer);
+    AnswerServer server;
+    QVERIFY(server.start(certificates.filePath(QStringLiteral("cert.pem")),
+        certificates.filePath(QStringLiteral("key.pem")), answer));
+    pointStatisticsAt(QStringLiteral("127.0.0.1:%1").arg(server.serverPort()));
+    trustTestCertificate();
+
+    StatsService service;
+    const QByteArray sent = service.statisticsBody();
+    QCOMPARE(service.replies().size(), 1);
+    const QPointer<QNetworkReply> reply = service.replies().first();
+    const QSharedPointer<Outcome> outcome = watch(reply);
+    QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), 1, 20000);
+
+    const qint64 before = residentKib();
+    QVERIFY(before > 0);
+    qint64 grown = 0;
+    qint64 longestTurn = 0;
+    QElapsedTimer window;
+    window.start();
+    QElapsedTimer turn;
+    turn.start();
+    // Unbounded, the answer takes hundreds of megabytes a second: there is no
+    // need to wait out the window to know.
+    while (window.elapsed() < 10000 && grown < 20 * 1024) {
+        QTest::qWait(50);
+        longestTurn = qMax(longestTurn, turn.restart());
+        grown = qMax(grown, residentKib() - before);
+    }
+    QVERIFY2(grown < 20 * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grown)));
+    QVERIFY2(longestTurn < 5000,
+        qPrintable(QStringLiteral("the event loop stood still for %1 ms").arg(longestTurn)));
+
+    // Cut short by its size, long before the minute is up.
+    QVERIFY(outcome->finished);
+    QCOMPARE(outcome->error, QNetworkReply::OperationCanceledError);
+    QCOMPARE(outcome->status, 200);
+    QVERIFY(reply.isNull());
+    QCOMPARE(service.replies().size(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(server.disconnections(), 1, 20000);
+
+    // The post is the one it always was, sent once.
+    QCOMPARE(server.requests().size(), 1);
+    const Received request = server.requests().first();
+    QCOMPARE(request.method, QByteArray("POST"));
+    QCOMPARE(request.path, trackingPath);
+    QCOMPARE(request.header("Content-Type"), QByteArray("multipart/form-data; boundary=margin"));
+    QCOMPARE(request.header("Content-Length"), QByteArray::number(request.body.size()));
+    QCOMPARE(request.body, sent);
+}
+
+void TestStatistics::slowAnswerIsGivenUp_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("a byte at a time") << "drip";
+    QTest::newRow("headers, then nothing") << "headers-only";
+    QTest::newRow("not a byte") << "silent";
+}
+
+// A server that takes its time never holds the connection past the time-out.
+void TestStatistics::slowAnswerIsGivenUp()
+{
+    QFETCH(QString, answer);
+    AnswerServer server;
+    QVERIFY(server.start(certificates.filePath(QStringLiteral("cert.pem")),
+        certificates.filePath(QStringLiteral("key.pem")), answer));
+    trustTestCertificate();
+
+    // The post of the construction goes where nothing listens; the daily one
+    // meets the slow server.
+    StatsService service;
+    service.timeout = 2000;
+    QTRY_COMPARE_WITH_TIMEOUT(service.replies().size(), 0, 20000);
+    pointStatisticsAt(QStringLiteral("127.0.0.1:%1").arg(server.serverPort()));
+    const QByteArray sent = service.statisticsBody();
+    service.sendDataToServer();
+    QCOMPARE(service.replies().size(), 1);
+    const QPointer<QNetworkReply> reply = service.replies().first();
+    const QSharedPointer<Outcome> outcome = watch(reply);
+
+    QTRY_VERIFY_WITH_TIMEOUT(outcome->finished, 30000);
+    QCOMPARE(outcome->error, QNetworkReply::OperationCanceledError);
+    // Not before the time-out either.
+    QVERIFY2(outcome->lasted >= 1900, qPrintable(QString::number(outcome->lasted)));
+    QTRY_VERIFY_WITH_TIMEOUT(reply.isNull(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(server.disconnections(), 1, 20000);
+    QCOMPARE(server.requests().size(), 1);
+    QCOMPARE(server.requests().first().body, sent);
 }
 
 QTEST_MAIN(TestStatistics)
