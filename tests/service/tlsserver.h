@@ -96,7 +96,6 @@ public:
     int connections = 0;
     // Connections that ended, whichever end closed them.
     int disconnections = 0;
-    qint64 bodyBytesSent = 0;
 
 protected:
     void incomingConnection(qintptr descriptor) override
@@ -151,10 +150,7 @@ private:
         case Drip: {
             socket->write(status + "Connection: close\r\n\r\n");
             auto *drip = new QTimer(socket);
-            connect(drip, &QTimer::timeout, socket, [this, socket] {
-                socket->write("x");
-                ++bodyBytesSent;
-            });
+            connect(drip, &QTimer::timeout, socket, [socket] { socket->write("x"); });
             drip->start(100);
             return;
         }
@@ -170,11 +166,10 @@ private:
     // holding no more than a little of it here.
     void stream(QSslSocket *socket, const QByteArray &piece)
     {
-        auto pump = [this, socket, piece] {
+        auto pump = [socket, piece] {
             while (socket->state() == QAbstractSocket::ConnectedState
                 && socket->bytesToWrite() + socket->encryptedBytesToWrite() < 256 * 1024) {
                 socket->write(piece);
-                bodyBytesSent += piece.size();
             }
         };
         connect(socket, &QSslSocket::bytesWritten, this, pump);
