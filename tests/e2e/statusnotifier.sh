@@ -105,6 +105,10 @@ screen_panel_red() {
     echo "$n"
 }
 
+panel_badge_shown() {
+    [ "$(screen_panel_red)" -ge 12 ]
+}
+
 reminders_displayed() {
     [ "$(dunstctl count displayed 2>/dev/null)" -ge 1 ] 2> /dev/null
 }
@@ -204,7 +208,7 @@ grep -qx '      string "default"' <<< "$actions" || fail "the reminder has no de
 grep -q '"image-data"' <<< "$call" || fail "the reminder carries no picture"
 
 step "the panel keeps the badge while the reminder shows"
-wait_until 30 test "$(screen_panel_red)" -ge 12 || fail "no badge in the panel while the reminder shows"
+wait_until 30 panel_badge_shown || fail "no badge in the panel while the reminder shows"
 screenshot "$work/balloon.png" || fail "no picture of the screen"
 reminders_displayed || fail "the reminder was gone before the picture"
 [ "$(item_status)" = Active ] || fail "the tray item's status is \"$(item_status)\", not \"Active\""
@@ -237,6 +241,7 @@ echo "main view $MI at $MX,$MY"
 [ "$MX" = $((AX + AW - 570)) ] && [ "$MY" = $((AY + 10)) ] \
     || fail "main view at $MX,$MY, not at $((AX + AW - 570)),$((AY + 10)) below the panel"
 ! widget_window_sized 800 650 > /dev/null || fail "the list view stays after a click on the tray item"
+[ "$(list_openings)" = $((openings + 1)) ] || fail "one invoked reminder counted $(($(list_openings) - openings)) openings"
 wait_until 30 screen_at_rest "275x300+$MX+$MY" || fail "the main view never comes to rest"
 screenshot "$screens/22-statusnotifier-main-view.png" || fail "no picture of the screen"
 
