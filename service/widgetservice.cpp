@@ -3,12 +3,14 @@
 #include "autorunentry.h"
 #include "deploymentvalues.h"
 #include "draggablequickview.h"
+#include "platform/desktopnotifications.h"
 #include "platform/osversion.h"
 #include "platform/privatefolder.h"
 #include "registerbox.h"
 #include "registercheck.h"
 
 #include <QAction>
+#include <QDBusConnection>
 #include <QJSValue>
 #include <QMenu>
 #include <QNetworkAccessManager>
@@ -76,7 +78,12 @@ WidgetService::WidgetService(QObject *parent, RegisterPrompt *prompt)
     trayIcon->setVisible(true);
     connect(trayIcon, SIGNAL(activated(QSystemTrayIcon::ActivationReason)), this,
         SLOT(trayActivated(QSystemTrayIcon::ActivationReason)));
-    connect(trayIcon, SIGNAL(messageClicked()), this, SLOT(openList()));
+    notifications = new DesktopNotifications(QDBusConnection::sessionBus(), this);
+    connect(notifications, SIGNAL(clicked()), this, SLOT(openList()));
+    // On a StatusNotifier tray Qt takes any notification's action for a click
+    // on its own balloon, which the widget then never shows.
+    if (!notifications->statusNotifierTray())
+        connect(trayIcon, SIGNAL(messageClicked()), this, SLOT(openList()));
 
     lastRefreshDate = currentDate();
     refreshTimer = new QTimer(this);

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 class AutorunEntry;
+class DesktopNotifications;
 class DraggableQuickView;
 class QAction;
 class QNetworkAccessManager;
@@ -61,7 +62,7 @@ public slots:
     void sendDataToServer();
 
 protected:
-    // Seams for what a test cannot drive for real: the clock, the balloon,
+    // Seams for what a test cannot drive for real: the clock, Qt's balloon,
     // the print dialog and the minute the statistics server has to answer.
     virtual QDate currentDate() const;
     virtual bool balloonsSupported() const;
@@ -82,6 +83,7 @@ protected:
     DraggableQuickView *contactView = nullptr;
     DraggableQuickView *listView = nullptr;
     QSystemTrayIcon *trayIcon = nullptr;
+    DesktopNotifications *notifications = nullptr;
     QTimer *refreshTimer = nullptr;
     QDate lastRefreshDate;
     QWidget *dialogParent = nullptr;

@@ -1,41 +1,22 @@
 #include "widgetservice.h"
 
 #include "draggablequickview.h"
+#include "viewplacement.h"
 
 #include <QQuickItem>
 #include <QScreen>
 
 namespace {
 
-// How much of a view must lie on the available area of its screen, and
-// how far from the right edge it goes back when it does not.
-struct Placement {
-    int a;
-    int b;
-    int p;
-};
-
-const Placement mainPlacement { 274, 49, 570 };
-// The list view's numbers are those of a 700-pixel window, not of its own 800.
-const Placement listPlacement { 699, 649, 995 };
-const Placement contactPlacement { 499, 449, 795 };
-
-// Only the size of the available area counts, measured from (0, 0): a view
-// on a second screen to the right fails and comes back to the first.
-bool place(DraggableQuickView *view, const Placement &placement, bool always)
+bool place(DraggableQuickView *view, const ViewPlacement &placement, bool always)
 {
     const QScreen *screen = view->screen();
     if (!screen)
         return false;
-    const QSize available = screen->availableSize();
-    const QRect geometry = view->geometry();
-    const int x = geometry.x();
-    const int y = geometry.y();
-    const bool onScreen = x >= 0 && x + placement.a < available.width() && y >= 0
-        && y + placement.b < available.height();
-    if (onScreen && !always)
+    const QRect area = screen->availableGeometry();
+    if (placement.liesOn(view->geometry().topLeft(), screen->geometry(), area) && !always)
         return false;
-    view->setPosition(available.width() - placement.p, 10);
+    view->setPosition(placement.placed(screen->geometry(), area));
     return true;
 }
 
@@ -52,7 +33,7 @@ void WidgetService::trayActivated(QSystemTrayIcon::ActivationReason reason)
 
 void WidgetService::openContact()
 {
-    place(contactView, contactPlacement, false);
+    place(contactView, ViewPlacement::contactView, false);
     contactView->display();
     countUp(QStringLiteral("ShowContactViewCounter"));
 }
@@ -64,7 +45,7 @@ void WidgetService::closeContact()
 
 void WidgetService::openList()
 {
-    place(listView, listPlacement, false);
+    place(listView, ViewPlacement::listView, false);
     listView->display();
     countUp(QStringLiteral("ShowListViewCounter"));
 }
@@ -76,7 +57,7 @@ void WidgetService::closeList()
 
 void WidgetService::show()
 {
-    if (place(mainView, mainPlacement, firstShow))
+    if (place(mainView, ViewPlacement::mainView, firstShow))
         firstShow = false;
     mainView->display();
 }

@@ -2,6 +2,7 @@
 
 #include "badgefont.h"
 #include "draggablequickview.h"
+#include "platform/desktopnotifications.h"
 
 #include <QDebug>
 #include <QIcon>
@@ -110,7 +111,11 @@ void WidgetService::notifyWaitingPatients()
     const QString message = number == 1
         ? tr("Vous avez %n patient en attente", "Waiting patients", number)
         : tr("Vous avez %n patients en attente", "Waiting patients", number);
-    showBalloon(tr("Orlimo"), message);
+    const QString title = tr("Orlimo");
+    // Through the notification server where the tray is a StatusNotifierItem:
+    // there Qt's balloon cannot be clicked and hides the badge while it shows.
+    if (!notifications->show(title, message, QImage(QStringLiteral(":/images/tray.png")), 50000))
+        showBalloon(title, message);
 }
 
 bool WidgetService::balloonsSupported() const

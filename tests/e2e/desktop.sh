@@ -400,3 +400,15 @@ kill "$pid"
 wait_until 10 process_ended "$pid" || fail "the widget does not end"
 wait "$pid"
 pid=
+
+# ===========================================================================
+# The same widget on a StatusNotifier desktop, on a session bus of its own:
+# statusnotifier.sh, with its own pictures.
+# ===========================================================================
+
+step "StatusNotifier desktop (statusnotifier.sh)"
+kill "$wm"
+wait "$wm" 2>/dev/null
+wm=
+command -v dbus-run-session > /dev/null || fail "dbus-run-session is missing (tools/packages.txt lists its package)"
+dbus-run-session -- "$here/statusnotifier.sh" "$app" "$screens" || fail "the StatusNotifier desktop run failed"
