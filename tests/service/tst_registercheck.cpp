@@ -1,8 +1,8 @@
+#include "answeringprompt.h"
 #include "boxanswer.h"
 #include "registerfiles.h"
 #include "service/registerbox.h"
 #include "service/registercheck.h"
-#include "service/registerprompt.h"
 #include "service/widgetservice.h"
 
 #include <QPushButton>
@@ -23,28 +23,6 @@
 using namespace RegisterFiles;
 
 namespace {
-
-// Answers as the test tells it and remembers what it was asked.
-class AnsweringPrompt : public RegisterPrompt {
-public:
-    Choice answer = Leave;
-    QStringList unreadableFiles;
-    QStringList reasons;
-    QString asideName;
-    QStringList stops;
-
-    Choice unreadable(const QString &file, const QString &reason, const QString &aside) override
-    {
-        unreadableFiles << file;
-        reasons << reason;
-        asideName = aside;
-        return answer;
-    }
-    void cannotStart(const QString &file, const QString &reason) override
-    {
-        stops << file + QLatin1String(": ") + reason;
-    }
-};
 
 const QString currentLayout = QStringLiteral(
     "CREATE TABLE Patients (id INTEGER PRIMARY KEY AUTOINCREMENT, "
@@ -487,7 +465,8 @@ void TestRegisterCheck::copyThatCannotBeWrittenStopsTheMigration()
 
     QVERIFY(!started);
     QCOMPARE(prompt.stops.size(), 1);
-    QVERIFY2(prompt.stops.at(0).contains(file + ".before-1.2"), qPrintable(prompt.stops.at(0)));
+    QVERIFY2(readText(prompt.stops.at(0)).contains(file + ".before-1.2"),
+        qPrintable(prompt.stops.at(0)));
     QCOMPARE(folderContent(folder), before);
 }
 
@@ -507,7 +486,7 @@ void TestRegisterCheck::boxNamesTheFileAndLeavesByDefault()
     QString informative;
     QSize icon;
     BoxAnswer answer([&](QMessageBox *box) {
-        informative = box->informativeText();
+        informative = readText(box->informativeText());
         icon = box->iconPixmap().size();
         QPushButton *aside = nullptr;
         for (QAbstractButton *button : box->buttons()) {
