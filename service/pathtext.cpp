@@ -37,3 +37,8 @@ QString PathText::unbroken(const QString &path)
     }
     return shown;
 }
+
+QString PathText::readable(QString text)
+{
+    return text.remove(wordJoiner).remove(breakHere).replace(space, QLatin1Char(' '));
+}

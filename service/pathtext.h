@@ -9,5 +9,7 @@
 namespace PathText {
 
 QString unbroken(const QString &path);
+// A text that may hold such paths, as the program's output gives it.
+QString readable(QString text);
 
 } // namespace PathText

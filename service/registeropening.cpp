@@ -101,7 +101,7 @@ bool RegisterOpening::open()
         return true;
     removeWhatWasMade();
     qWarning("Patient register %s cannot be opened: %s (%s)", qUtf8Printable(registerFile),
-        qUtf8Printable(failure), qUtf8Printable(failureDetail));
+        qUtf8Printable(PathText::readable(failure)), qUtf8Printable(failureDetail));
     return false;
 }
 
