@@ -33,7 +33,8 @@ RegisterPrompt::Choice RegisterBox::unreadable(
            "Vous pouvez quitter Orlimo sans rien changer, pour faire examiner ce fichier, "
            "ou le mettre de côté sous le nom %3, dans le même dossier, et repartir d'un "
            "registre vide. Le fichier n'est jamais effacé.")
-            .arg(PathText::unbroken(file), reason, PathText::unbroken(QFileInfo(asideName).fileName())));
+            .arg(PathText::unbroken(file), reason,
+                PathText::unbroken(QFileInfo(asideName).fileName())));
     QPushButton *leave = box.addButton(tr("Quitter"), QMessageBox::RejectRole);
     QPushButton *aside = box.addButton(tr("Mettre de côté et repartir"), QMessageBox::AcceptRole);
     box.setDefaultButton(leave);

@@ -183,8 +183,8 @@ bool RegisterCheck::runOnce(bool *retry)
     }
 
     if (verdict.state == State::Busy) {
-        qWarning("Patient register %s stays locked by another program: %s", qUtf8Printable(file),
-            qUtf8Printable(verdict.detail));
+        qWarning("Patient register %s stays locked by another program: %s (%s)",
+            qUtf8Printable(file), qUtf8Printable(busyReason()), qUtf8Printable(verdict.detail));
         *retry = prompt->cannotStart(file, busyReason(), true) == RegisterPrompt::Retry;
         return false;
     }

@@ -95,7 +95,8 @@ bool RegisterOpening::open()
     for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
         earlierFiles << QDir(folder).filePath(name);
     QFile description(descriptionFile());
-    earlierDescription = description.open(QIODevice::ReadOnly) ? description.readAll() : QByteArray();
+    earlierDescription
+        = description.open(QIODevice::ReadOnly) ? description.readAll() : QByteArray();
 
     if (makeFolder() && openThroughStore())
         return true;
@@ -230,7 +231,8 @@ void RegisterOpening::removeWhatWasMade()
     QFile description(descriptionFile());
     if (!earlierFiles.contains(description.fileName())) {
         description.remove();
-    } else if (description.open(QIODevice::ReadOnly) && description.readAll() != earlierDescription) {
+    } else if (description.open(QIODevice::ReadOnly)
+        && description.readAll() != earlierDescription) {
         description.close();
         if (description.open(QIODevice::WriteOnly | QIODevice::Truncate))
             description.write(earlierDescription);

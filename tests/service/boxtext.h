@@ -10,7 +10,9 @@
 // a path whole.
 inline QString readText(QString text)
 {
-    return text.remove(QChar(0x2060)).remove(QChar(0x200B)).replace(QChar(0x00A0), QLatin1Char(' '));
+    return text.remove(QChar(0x2060))
+        .remove(QChar(0x200B))
+        .replace(QChar(0x00A0), QLatin1Char(' '));
 }
 
 // Where `shown`, wrapped in `font` at `width` pixels as a box's label wraps

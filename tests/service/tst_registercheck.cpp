@@ -252,10 +252,10 @@ void TestRegisterCheck::unreadableRegisterIsLeftAsItWas()
             QString());
         setVersion("1.3");
     } else if (kind == "view") {
-        QCOMPARE(exec(file,
-                     QStringList { QString(currentLayout).replace("TABLE Patients", "TABLE Kept")
-                                       + ")",
-                         "CREATE VIEW Patients AS SELECT * FROM Kept" }),
+        QCOMPARE(
+            exec(file,
+                QStringList { QString(currentLayout).replace("TABLE Patients", "TABLE Kept") + ")",
+                    "CREATE VIEW Patients AS SELECT * FROM Kept" }),
             QString());
         setVersion("1.3");
     } else {
@@ -583,8 +583,8 @@ void TestRegisterCheck::stopBoxLeavesByDefault()
     QVERIFY(answer.seen);
     QCOMPARE(chosen, choice);
     buttons.sort();
-    const QStringList offered = canRetry ? QStringList { "Quitter", "Réessayer" }
-                                         : QStringList { "Quitter" };
+    const QStringList offered
+        = canRetry ? QStringList { "Quitter", "Réessayer" } : QStringList { "Quitter" };
     QCOMPARE(buttons, offered);
     QCOMPARE(defaultButton, QStringLiteral("Quitter"));
     QCOMPARE(escapeButton, QStringLiteral("Quitter"));
@@ -603,8 +603,9 @@ void TestRegisterCheck::pathStaysWholeInTheBoxes_data()
 void TestRegisterCheck::pathStaysWholeInTheBoxes()
 {
     QFETCH(QByteArray, kind);
-    const QString path = QStringLiteral("/home/Marie-Claire Dupont/.local/share/DravikOrlimo/QML/"
-                                        "OfflineStorage/Databases/d3d66028c11c5e22b20154324ebb29e4.sqlite");
+    const QString path
+        = QStringLiteral("/home/Marie-Claire Dupont/.local/share/DravikOrlimo/QML/"
+                         "OfflineStorage/Databases/d3d66028c11c5e22b20154324ebb29e4.sqlite");
     QString shown;
     QFont font;
     int width = 0;

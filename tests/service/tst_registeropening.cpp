@@ -116,8 +116,8 @@ void TestRegisterOpening::failedOpeningLeavesEverythingAsItWas_data()
         << QByteArray("size limit") << "le disque ne permet pas d'écrire" << false;
     QTest::newRow("full disk on first start")
         << QByteArray("full disk") << "le disque est plein" << false;
-    QTest::newRow("read-only disk") << QByteArray("read-only") << "n'accepte aucune écriture"
-                                    << false;
+    QTest::newRow("read-only disk")
+        << QByteArray("read-only") << "n'accepte aucune écriture" << false;
     QTest::newRow("Patients is a view") << QByteArray("view") << "mis en place" << false;
     QTest::newRow("held by another program after the check")
         << QByteArray("held") << "occupé par un autre programme" << true;
@@ -147,8 +147,8 @@ void TestRegisterOpening::failedOpeningLeavesEverythingAsItWas()
         storage = root + "/storage";
         if (cause == "read-only") {
             QVERIFY(QDir().mkpath(storage + "/Databases"));
-            QCOMPARE(::mount("tmpfs", QFile::encodeName(root).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY,
-                         "size=8k"),
+            QCOMPARE(::mount("tmpfs", QFile::encodeName(root).constData(), "tmpfs",
+                         MS_REMOUNT | MS_RDONLY, "size=8k"),
                 0);
         }
     }
@@ -170,8 +170,8 @@ void TestRegisterOpening::failedOpeningLeavesEverythingAsItWas()
         // then another program takes the register.
         QVERIFY(opening.open());
         QSqlDatabase::removeDatabase(storeConnection());
-        QCOMPARE(exec(opening.file(), { "INSERT INTO Patients (name) VALUES ('Martin')" }),
-            QString());
+        QCOMPARE(
+            exec(opening.file(), { "INSERT INTO Patients (name) VALUES ('Martin')" }), QString());
         AnsweringPrompt prompt;
         QVERIFY(RegisterCheck(opening.file(), &prompt).run());
         holder.reset(new QSqlDatabase(QSqlDatabase::addDatabase("QSQLITE", "holder")));
@@ -273,7 +273,8 @@ void TestRegisterOpening::serviceLeavesWhenTheRegisterCannotBeOpened()
     }
     qputenv("XDG_DATA_HOME", data);
     QCOMPARE(prompt.stops.size(), 1);
-    QVERIFY2(prompt.stops.at(0).startsWith(file + ": son dossier, "), qPrintable(prompt.stops.at(0)));
+    QVERIFY2(
+        prompt.stops.at(0).startsWith(file + ": son dossier, "), qPrintable(prompt.stops.at(0)));
     QCOMPARE(prompt.retryOffered, QList<bool> { false });
     QVERIFY(!QFileInfo::exists("/proc/orlimo-data"));
 }
