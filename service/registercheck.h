@@ -57,6 +57,7 @@ private:
 
     QString file;
     RegisterPrompt *prompt;
+    // The store script's own opening waits as long.
     int busyWait = 15000;
     bool migrating = false;
 };

@@ -6,7 +6,6 @@
 
 #include <QDirIterator>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QQmlEngine>
 #include <QSettings>
 #include <QTemporaryDir>
