@@ -1,5 +1,7 @@
 #include "guardfailure.h"
 
+#include "service/pathtext.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QIcon>
@@ -49,6 +51,11 @@ QString GuardFailure::title() const
 
 QString GuardFailure::reason() const
 {
+    return reasonNaming(faultyPath);
+}
+
+QString GuardFailure::reasonNaming(const QString &shownPath) const
+{
     const char *what = subject == Folder
         ? QT_TRANSLATE_NOOP(
             "GuardFailure", "Le dossier « %1 », qui lui sert à ne s'ouvrir qu'une fois, %2.")
@@ -76,7 +83,7 @@ QString GuardFailure::reason() const
         why = QCoreApplication::translate("GuardFailure", "est ouvert à d'autres comptes");
         break;
     }
-    return QCoreApplication::translate("GuardFailure", what).arg(faultyPath, why);
+    return QCoreApplication::translate("GuardFailure", what).arg(shownPath, why);
 }
 
 QString GuardFailure::text() const
@@ -87,12 +94,13 @@ QString GuardFailure::text() const
 void GuardFailure::tell() const
 {
     qWarning().noquote() << text();
+    // No title of its own, as every box of the widget: the system names the
+    // program.
     QMessageBox box;
-    box.setWindowTitle(QStringLiteral("Dravik Orlimo"));
     box.setIconPixmap(QIcon(QStringLiteral(":/images/tray.png")).pixmap(64, 64));
     // The path is shown as it is, never read as markup.
     box.setTextFormat(Qt::PlainText);
-    box.setText(title() + QLatin1String("\n\n") + reason());
+    box.setText(title() + QLatin1String("\n\n") + reasonNaming(PathText::unbroken(faultyPath)));
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
 }

@@ -28,6 +28,8 @@ public:
     void tell() const;
 
 private:
+    QString reasonNaming(const QString &shownPath) const;
+
     Subject subject = None;
     QString faultyPath;
     PrivateFolder::Fault fault = PrivateFolder::NoFault;

@@ -242,7 +242,39 @@ function atomically(database, work) {
     })
 }
 
+// How long the opening waits for a register that another program holds, in
+// milliseconds: as long as the start-up check waits before it.
+var openingWait = 15000
+
+function setOpeningWait(milliseconds) {
+    openingWait = milliseconds
+}
+
+// The connection's wait for a lock, set to `milliseconds`; returns the wait
+// it had. The local storage keeps one connection for every copy.
+function setBusyTimeout(database, milliseconds) {
+    var previous
+    database.transaction(function (tx) {
+        previous = tx.executeSql("PRAGMA busy_timeout").rows.item(0).timeout
+        tx.executeSql("PRAGMA busy_timeout = " + Math.max(0, Math.floor(milliseconds)))
+    })
+    return previous
+}
+
 function prepare(opened) {
+    var previousWait = setBusyTimeout(opened, openingWait)
+    try {
+        bringToLayout(opened)
+    } finally {
+        // The opening's own error, if any, is the one that tells.
+        try {
+            setBusyTimeout(opened, previousWait)
+        } catch (notRestored) {
+        }
+    }
+}
+
+function bringToLayout(opened) {
     var version = opened.version
     if (version === "" || version === "1.0" || version === "1.1" || version === "1.2") {
         // The layout first, the version after: a store whose version change
@@ -278,6 +310,14 @@ function init(callback) {
     }
     if (callback)
         callback()
+}
+
+// What a call throws on a copy that is not open (its opening failed, or has
+// not run): a refusal, as nothing was done.
+function notOpen() {
+    var error = new Error("register not open")
+    error.refused = true
+    return error
 }
 
 function isEmpty(value) {
@@ -326,7 +366,7 @@ function today() {
 
 function select(filter, callback) {
     if (!db)
-        return
+        throw notOpen()
     var day = today()
     var result
     db.readTransaction(function (tx) {
@@ -347,7 +387,7 @@ function select(filter, callback) {
 
 function get(id, callback) {
     if (!db)
-        return
+        throw notOpen()
     var day = today()
     var row
     db.readTransaction(function (tx) {
@@ -393,7 +433,7 @@ function securiseData(data) {
 function insert(data, callback) {
     console.log("Insert called")
     if (!db)
-        return
+        throw notOpen()
     var insertId
     atomically(db, function (tx) {
         var record = securiseData(data)
@@ -421,7 +461,7 @@ function insert(data, callback) {
 function update(data, callback) {
     console.log("Update called")
     if (!db)
-        return
+        throw notOpen()
     atomically(db, function (tx) {
         var record = securiseData(data)
         record.notification_date = notificationDateFor(record, now())
@@ -446,7 +486,7 @@ function update(data, callback) {
 
 function remove(id) {
     if (!db)
-        return
+        throw notOpen()
     atomically(db, function (tx) {
         tx.executeSql("DELETE FROM Patients WHERE id = ?", [id])
     })
@@ -455,7 +495,9 @@ function remove(id) {
 // One transaction for the whole list, so it is deleted whole or not at all;
 // each statement stays within the bound-parameter limit.
 function removeList(ids) {
-    if (!db || !ids || ids.length === 0)
+    if (!db)
+        throw notOpen()
+    if (!ids || ids.length === 0)
         return
     var list = []
     for (var i = 0; i < ids.length; ++i)
@@ -471,7 +513,7 @@ function removeList(ids) {
 
 function countRow(sql, params, callback) {
     if (!db)
-        return
+        throw notOpen()
     var rs
     db.readTransaction(function (tx) {
         rs = tx.executeSql(sql, params)
@@ -491,7 +533,7 @@ function getNumber(callback) {
 
 function selectWaiting(callback) {
     if (!db)
-        return
+        throw notOpen()
     var day = today()
     var result
     db.readTransaction(function (tx) {
@@ -609,7 +651,9 @@ var refusalReasons = [
     { pattern: /malformed|not a database|corrupt|no such table|no such column/i,
       text: "le registre est endommagé. Fermez le widget et faites vérifier le fichier du registre" },
     { pattern: /I\/O|unable to open|disk/i,
-      text: "le disque ne répond pas. Vérifiez le disque, puis réessayez" }
+      text: "le disque ne répond pas. Vérifiez le disque, puis réessayez" },
+    { pattern: /register not open/,
+      text: "le registre n'a pas pu être ouvert. Fermez le widget, puis relancez-le" }
 ]
 
 var unknownRefusalReason = "le registre a refusé la modification. Réessayez ; si cela se répète, "

@@ -1,7 +1,8 @@
 #include "registerbox.h"
 
+#include "pathtext.h"
+
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
@@ -32,7 +33,8 @@ RegisterPrompt::Choice RegisterBox::unreadable(
            "Vous pouvez quitter Orlimo sans rien changer, pour faire examiner ce fichier, "
            "ou le mettre de côté sous le nom %3, dans le même dossier, et repartir d'un "
            "registre vide. Le fichier n'est jamais effacé.")
-            .arg(QDir::toNativeSeparators(file), reason, QFileInfo(asideName).fileName()));
+            .arg(PathText::unbroken(file), reason,
+                PathText::unbroken(QFileInfo(asideName).fileName())));
     QPushButton *leave = box.addButton(tr("Quitter"), QMessageBox::RejectRole);
     QPushButton *aside = box.addButton(tr("Mettre de côté et repartir"), QMessageBox::AcceptRole);
     box.setDefaultButton(leave);
@@ -41,12 +43,18 @@ RegisterPrompt::Choice RegisterBox::unreadable(
     return box.clickedButton() == aside ? SetAside : Leave;
 }
 
-void RegisterBox::cannotStart(const QString &file, const QString &reason)
+RegisterPrompt::Choice RegisterBox::cannotStart(
+    const QString &file, const QString &reason, bool canRetry)
 {
     QMessageBox box;
     dress(box);
     box.setInformativeText(tr("Orlimo ne peut pas démarrer sur le fichier %1 : %2.")
-                               .arg(QDir::toNativeSeparators(file), reason));
-    box.setStandardButtons(QMessageBox::Ok);
+                               .arg(PathText::unbroken(file), reason));
+    QPushButton *leave = box.addButton(tr("Quitter"), QMessageBox::RejectRole);
+    QPushButton *retry
+        = canRetry ? box.addButton(tr("Réessayer"), QMessageBox::AcceptRole) : nullptr;
+    box.setDefaultButton(leave);
+    box.setEscapeButton(leave);
     box.exec();
+    return retry && box.clickedButton() == retry ? Retry : Leave;
 }

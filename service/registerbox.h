@@ -7,5 +7,5 @@ class RegisterBox : public RegisterPrompt {
 public:
     Choice unreadable(
         const QString &file, const QString &reason, const QString &asideName) override;
-    void cannotStart(const QString &file, const QString &reason) override;
+    Choice cannotStart(const QString &file, const QString &reason, bool canRetry) override;
 };

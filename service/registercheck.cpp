@@ -1,10 +1,10 @@
 #include "registercheck.h"
 
+#include "pathtext.h"
 #include "registerprompt.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QQmlEngine>
@@ -121,6 +121,12 @@ RegisterCheck::RegisterCheck(const QString &file, RegisterPrompt *prompt)
 {
 }
 
+QString RegisterCheck::busyReason()
+{
+    return tr("le fichier reste occupé par un autre programme (une sauvegarde, peut-être) ; "
+              "réessayez dans un moment");
+}
+
 QString RegisterCheck::registerFile(const QQmlEngine &engine)
 {
     return engine.offlineStorageDatabaseFilePath(QLatin1String(databaseName))
@@ -134,10 +140,31 @@ void RegisterCheck::setBusyWait(int milliseconds)
 
 bool RegisterCheck::run()
 {
+    bool retry = false;
+    bool go = runOnce(&retry);
+    while (retry)
+        go = runOnce(&retry);
+    return go;
+}
+
+bool RegisterCheck::runOnce(bool *retry)
+{
+    *retry = false;
     if (!QFileInfo::exists(file))
         return true;
 
     Verdict verdict = inspectFile();
+    if (verdict.state == State::Readable && !verdict.kind.isEmpty()
+        && verdict.kind != QLatin1String("table")) {
+        // The store can neither write into it nor put its table in its place.
+        verdict.state = State::Unreadable;
+        verdict.reason = verdict.kind == QLatin1String("view")
+            ? tr("sa table des patients est en fait une vue, où le widget ne peut rien "
+                 "enregistrer ; il vient sans doute d'un autre programme")
+            : tr("le nom de sa table des patients est pris par autre chose qu'une table ; "
+                 "il vient sans doute d'un autre programme");
+        verdict.detail = QStringLiteral("Patients is a %1, not a table").arg(verdict.kind);
+    }
     if (verdict.state == State::Readable && verdict.hasTable) {
         // A table the store rewrites needs its name column; one it reads as
         // it is needs every column.
@@ -156,11 +183,9 @@ bool RegisterCheck::run()
     }
 
     if (verdict.state == State::Busy) {
-        qWarning("Patient register %s stays locked by another program: %s", qUtf8Printable(file),
-            qUtf8Printable(verdict.detail));
-        prompt->cannotStart(file,
-            tr("le fichier reste occupé par un autre programme (une sauvegarde, peut-être) ; "
-               "relancez Orlimo dans un moment"));
+        qWarning("Patient register %s stays locked by another program: %s (%s)",
+            qUtf8Printable(file), qUtf8Printable(busyReason()), qUtf8Printable(verdict.detail));
+        *retry = prompt->cannotStart(file, busyReason(), true) == RegisterPrompt::Retry;
         return false;
     }
     if (verdict.state != State::Readable) {
@@ -279,6 +304,14 @@ RegisterCheck::Verdict RegisterCheck::inspect(const QString &path, bool readOnly
                     verdict.detail = findings.join(QLatin1String("; "));
                 }
             }
+            QSqlQuery kind(db);
+            if (verdict.state == State::Readable
+                && !kind.exec(QStringLiteral(
+                    "SELECT type FROM sqlite_master WHERE lower(name) = 'patients'")))
+                refuse(kind.lastError());
+            // Tables, views, indexes and triggers share one set of names.
+            if (verdict.state == State::Readable && kind.next())
+                verdict.kind = kind.value(0).toString();
             QSqlQuery columns(db);
             if (verdict.state == State::Readable
                 && !columns.exec(QStringLiteral("PRAGMA table_info(Patients)")))
@@ -342,7 +375,7 @@ bool RegisterCheck::copyBeforeMigration()
     prompt->cannotStart(file,
         tr("il doit être mis à jour, et la copie de sécurité qui se fait avant, %1, "
            "n'a pas pu être écrite (%2). Le registre n'a pas été modifié")
-            .arg(QDir::toNativeSeparators(copy),
+            .arg(PathText::unbroken(copy),
                 full ? tr("le disque est plein") : tr("le dossier refuse l'écriture")));
     return false;
 }
@@ -354,7 +387,7 @@ bool RegisterCheck::setAside(const QString &aside)
             qUtf8Printable(aside));
         prompt->cannotStart(file,
             tr("il n'a pas pu être renommé en %1 (droits d'accès ?). Il n'a pas été modifié")
-                .arg(QDir::toNativeSeparators(aside)));
+                .arg(PathText::unbroken(aside)));
         return false;
     }
     // A journal left beside a new register would be applied to it: it goes

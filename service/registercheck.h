@@ -20,6 +20,9 @@ public:
     // store's database.
     static QString registerFile(const QQmlEngine &engine);
 
+    // What the doctor is told of a register that another program keeps locked.
+    static QString busyReason();
+
     // How long a register that another program holds locked is waited for.
     void setBusyWait(int milliseconds);
 
@@ -39,9 +42,11 @@ private:
         QString reason; // for the doctor
         QString detail; // the database's own words, for support
         bool hasTable = false;
+        QString kind; // of what is named Patients: "table", "view"..., or empty
         QStringList columns; // of Patients, in lower case
     };
 
+    bool runOnce(bool *retry);
     Verdict inspect(const QString &path, bool readOnly) const;
     Verdict inspectFile() const;
     QString storedVersion() const;
@@ -52,6 +57,7 @@ private:
 
     QString file;
     RegisterPrompt *prompt;
+    // The store script's own opening waits as long.
     int busyWait = 15000;
     bool migrating = false;
 };

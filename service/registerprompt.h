@@ -6,7 +6,7 @@
 // opened as it is. The start asks through this, so that a test can answer.
 class RegisterPrompt {
 public:
-    enum Choice { Leave, SetAside };
+    enum Choice { Leave, SetAside, Retry };
 
     virtual ~RegisterPrompt() = default;
 
@@ -15,6 +15,9 @@ public:
     // starts an empty register.
     virtual Choice unreadable(const QString &file, const QString &reason, const QString &asideName)
         = 0;
-    // The widget cannot start on `file`, for `reason`; leaving is all there is.
-    virtual void cannotStart(const QString &file, const QString &reason) = 0;
+    // The widget cannot start on `file`, for `reason`. Leave (the default) is
+    // all there is, unless the cause may pass by itself (`canRetry`): Retry
+    // then tries again.
+    virtual Choice cannotStart(const QString &file, const QString &reason, bool canRetry = false)
+        = 0;
 };

@@ -8,6 +8,7 @@
 #include "platform/privatefolder.h"
 #include "registerbox.h"
 #include "registercheck.h"
+#include "registeropening.h"
 
 #include <QAction>
 #include <QDBusConnection>
@@ -35,16 +36,39 @@ DraggableQuickView *createView(bool stayOnTop, const char *document)
     return view;
 }
 
+// Looks at the register, then opens it and brings it to the store's layout,
+// once, for every document; false when the widget has to leave. Another
+// program may take the register between the look and the opening.
+bool openRegister(RegisterPrompt *prompt)
+{
+    RegisterOpening opening(QQmlEngine().offlineStoragePath());
+    RegisterCheck check(opening.file(), prompt);
+    for (;;) {
+        if (!check.run())
+            return false;
+        if (opening.open())
+            return check.confirmMigration();
+        if (!opening.busy()) {
+            // An earlier release's table that could not be rewritten has
+            // words of its own.
+            if (check.confirmMigration())
+                prompt->cannotStart(opening.file(), opening.reason());
+            return false;
+        }
+        if (prompt->cannotStart(opening.file(), opening.reason(), true) != RegisterPrompt::Retry)
+            return false;
+    }
+}
+
 } // namespace
 
 WidgetService::WidgetService(QObject *parent, RegisterPrompt *prompt)
     : QObject(parent)
 {
-    // Before anything else, and before any document opens the register: a
-    // register that cannot be read is never shown as an empty one.
+    // Before anything else, and before any document runs: a register that
+    // cannot be read or opened is never shown as an empty one.
     RegisterBox box;
-    RegisterCheck check(RegisterCheck::registerFile(QQmlEngine()), prompt ? prompt : &box);
-    if (!check.run())
+    if (!openRegister(prompt ? prompt : &box))
         return;
 
     networkManager = new QNetworkAccessManager(this);
@@ -96,11 +120,7 @@ WidgetService::WidgetService(QObject *parent, RegisterPrompt *prompt)
     connect(mainView->engine(), SIGNAL(quit()), this, SIGNAL(quit()));
     contactView = createView(false, "qrc:///qml/ContactPopup.qml");
     listView = createView(false, "qrc:///qml/ListPopup.qml");
-    // The documents have opened the register, and the store has brought an
-    // earlier release's table to its layout, or failed to.
-    registerReady = check.confirmMigration();
-    if (!registerReady)
-        return;
+    registerReady = true;
     connectDocuments();
 
     emit autorunChanged(QVariant(autorunEntry->isEnabled()));

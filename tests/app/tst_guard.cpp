@@ -415,8 +415,9 @@ void TestGuard::launchThatCannotGuardSaysWhy()
     QProcess *widget = launch({}, environment);
     QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(widget).size(), 1, 30000);
     const QString box = visibleWindows(widget).at(0);
+    // Titled as every box of the widget: by the program's name.
     QCOMPARE(xdotool({ QStringLiteral("getwindowname"), box }).trimmed(),
-        QStringLiteral("Dravik Orlimo"));
+        QFileInfo(executable).fileName());
     // The doctor reads it and closes it.
     xdotool({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), box, QStringLiteral("key"),
         QStringLiteral("Return") });

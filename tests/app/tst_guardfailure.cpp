@@ -1,4 +1,5 @@
 #include "app/guardfailure.h"
+#include "tests/service/boxtext.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -98,14 +99,15 @@ void TestGuardFailure::reason()
 
 void TestGuardFailure::toldInABoxAndInTheOutput()
 {
-    // A path that looks like markup is shown as it is.
-    const GuardFailure failure(
-        GuardFailure::LockFile, QStringLiteral("/t/<b>x</b>"), PrivateFolder::SymbolicLink, 0);
+    // A path that looks like markup is shown as it is, and whole.
+    const QString path = QStringLiteral("/run/user/1000/Dravik Orlimo-lock/<b>x</b>-lockfile");
+    const GuardFailure failure(GuardFailure::LockFile, path, PrivateFolder::SymbolicLink, 0);
     previousHandler = qInstallMessageHandler(recordWarnings);
     QString title;
     QString text;
     Qt::TextFormat format = Qt::AutoText;
     bool hasIcon = false;
+    QFont font;
     // The doctor reads the box and closes it.
     QTimer::singleShot(0, this, [&] {
         QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
@@ -114,6 +116,7 @@ void TestGuardFailure::toldInABoxAndInTheOutput()
         text = box->text();
         format = box->textFormat();
         hasIcon = !box->iconPixmap().isNull();
+        font = box->font();
         box->button(QMessageBox::Ok)->click();
     });
     failure.tell();
@@ -121,8 +124,12 @@ void TestGuardFailure::toldInABoxAndInTheOutput()
 
     // Said first, before the box (the platform may add words of its own).
     QCOMPARE(warnings.value(0), failure.text());
-    QCOMPARE(title, QStringLiteral("Dravik Orlimo"));
-    QCOMPARE(text, failure.title() + QLatin1String("\n\n") + failure.reason());
+    // No title of its own, as the quit box: the system shows the program's.
+    QCOMPARE(title, QString());
+    QCOMPARE(readText(text), failure.title() + QLatin1String("\n\n") + failure.reason());
+    for (int width = 100; width <= 700; width += 20)
+        QVERIFY2(pathBreakFault(text, path, font, width).isEmpty(),
+            qPrintable(pathBreakFault(text, path, font, width)));
     QCOMPARE(format, Qt::PlainText);
     QVERIFY(hasIcon);
 }

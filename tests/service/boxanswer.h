@@ -1,5 +1,7 @@
 #pragma once
 
+#include "boxtext.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>

@@ -1,4 +1,6 @@
+#include "app/guardfailure.h"
 #include "boxanswer.h"
+#include "service/registerbox.h"
 #include "trayservice.h"
 
 #include <QAbstractButton>
@@ -32,6 +34,8 @@ private slots:
     void aboutBoxShowsTheShortIdentifier();
     void trayMenuOpensTheBoxes_data();
     void trayMenuOpensTheBoxes();
+    void everyBoxCarriesTheQuitBoxTitle_data();
+    void everyBoxCarriesTheQuitBoxTitle();
 
 private:
     std::unique_ptr<TrayService> service;
@@ -290,6 +294,46 @@ void TestDialogs::trayMenuOpensTheBoxes()
     QVERIFY(answer.seen);
     QVERIFY2(shown.startsWith(text), qPrintable(shown));
     QCOMPARE(quits.count(), 0);
+}
+
+void TestDialogs::everyBoxCarriesTheQuitBoxTitle_data()
+{
+    QTest::addColumn<QByteArray>("box");
+    QTest::newRow("unreadable register") << QByteArray("unreadable");
+    QTest::newRow("register that cannot be opened") << QByteArray("stop");
+    QTest::newRow("register busy, may try again") << QByteArray("retry");
+    QTest::newRow("guard that cannot start") << QByteArray("guard");
+}
+
+// The doctor meets one name on every box of the widget.
+void TestDialogs::everyBoxCarriesTheQuitBoxTitle()
+{
+    QFETCH(QByteArray, box);
+    QString quitTitle = QStringLiteral("unset");
+    {
+        BoxAnswer answer([&](QMessageBox *shown) {
+            quitTitle = shown->windowTitle();
+            cancel(shown);
+        });
+        service->closeIntent();
+        QVERIFY(answer.seen);
+    }
+    QString title = QStringLiteral("unset");
+    BoxAnswer answer([&](QMessageBox *shown) {
+        title = shown->windowTitle();
+        QTest::keyClick(shown, Qt::Key_Escape);
+    });
+    const QString file = QStringLiteral("/home/m/Orlimo.sqlite");
+    RegisterBox registerBox;
+    if (box == "unreadable")
+        registerBox.unreadable(file, QStringLiteral("illisible"), file + ".unreadable-1");
+    else if (box == "stop" || box == "retry")
+        registerBox.cannotStart(file, QStringLiteral("le disque est plein"), box == "retry");
+    else
+        GuardFailure(GuardFailure::Folder, QStringLiteral("/run/x"), PrivateFolder::OtherOwner, 0)
+            .tell();
+    QVERIFY(answer.seen);
+    QCOMPARE(title, quitTitle);
 }
 
 QTEST_MAIN(TestDialogs)

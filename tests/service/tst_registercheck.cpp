@@ -1,10 +1,11 @@
+#include "answeringprompt.h"
 #include "boxanswer.h"
 #include "registerfiles.h"
 #include "service/registerbox.h"
 #include "service/registercheck.h"
-#include "service/registerprompt.h"
 #include "service/widgetservice.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -23,28 +24,6 @@
 using namespace RegisterFiles;
 
 namespace {
-
-// Answers as the test tells it and remembers what it was asked.
-class AnsweringPrompt : public RegisterPrompt {
-public:
-    Choice answer = Leave;
-    QStringList unreadableFiles;
-    QStringList reasons;
-    QString asideName;
-    QStringList stops;
-
-    Choice unreadable(const QString &file, const QString &reason, const QString &aside) override
-    {
-        unreadableFiles << file;
-        reasons << reason;
-        asideName = aside;
-        return answer;
-    }
-    void cannotStart(const QString &file, const QString &reason) override
-    {
-        stops << file + QLatin1String(": ") + reason;
-    }
-};
 
 const QString currentLayout = QStringLiteral(
     "CREATE TABLE Patients (id INTEGER PRIMARY KEY AUTOINCREMENT, "
@@ -94,6 +73,10 @@ private slots:
     void copyThatCannotBeWrittenStopsTheMigration();
     void boxNamesTheFileAndLeavesByDefault_data();
     void boxNamesTheFileAndLeavesByDefault();
+    void stopBoxLeavesByDefault_data();
+    void stopBoxLeavesByDefault();
+    void pathStaysWholeInTheBoxes_data();
+    void pathStaysWholeInTheBoxes();
     void serviceLeavesOrStartsEmpty_data();
     void serviceLeavesOrStartsEmpty();
 
@@ -239,6 +222,8 @@ void TestRegisterCheck::unreadableRegisterIsLeftAsItWas_data()
     QTest::newRow("foreign layout, current version") << QByteArray("foreign") << "forme attendue";
     QTest::newRow("foreign layout, no description, no name")
         << QByteArray("foreign-unversioned") << "il y manque : name";
+    // Every column the store reads, but nothing it can write into.
+    QTest::newRow("Patients is a view") << QByteArray("view") << "une vue";
 }
 
 void TestRegisterCheck::unreadableRegisterIsLeftAsItWas()
@@ -264,6 +249,13 @@ void TestRegisterCheck::unreadableRegisterIsLeftAsItWas()
         QCOMPARE(exec(file,
                      { "CREATE TABLE Patients (id INTEGER PRIMARY KEY, nom TEXT, adresse TEXT)",
                          "INSERT INTO Patients (nom, adresse) VALUES ('Martin', '1 rue Haute')" }),
+            QString());
+        setVersion("1.3");
+    } else if (kind == "view") {
+        QCOMPARE(
+            exec(file,
+                QStringList { QString(currentLayout).replace("TABLE Patients", "TABLE Kept") + ")",
+                    "CREATE VIEW Patients AS SELECT * FROM Kept" }),
             QString());
         setVersion("1.3");
     } else {
@@ -368,7 +360,21 @@ void TestRegisterCheck::registerBusyPastTheWaitIsNotCalledDamaged()
         QCOMPARE(prompt.unreadableFiles, QStringList());
         QCOMPARE(prompt.stops.size(), 1);
         QVERIFY2(prompt.stops.at(0).contains("occupé"), qPrintable(prompt.stops.at(0)));
-        QVERIFY(query.exec("ROLLBACK"));
+        QCOMPARE(prompt.retryOffered, QList<bool> { true });
+        QCOMPARE(folderContent(folder), before);
+
+        // "Réessayer" once the other program has let go: the check passes.
+        AnsweringPrompt retrying;
+        retrying.onStop = [&query] {
+            query.exec("ROLLBACK");
+            return RegisterPrompt::Retry;
+        };
+        RegisterCheck again(file, &retrying);
+        again.setBusyWait(200);
+        QTest::ignoreMessage(QtWarningMsg, naming(file, "locked by another program"));
+        QVERIFY(again.run());
+        QCOMPARE(retrying.stops.size(), 1);
+        QCOMPARE(retrying.unreadableFiles, QStringList());
     }
     QSqlDatabase::removeDatabase("holder");
     QCOMPARE(folderContent(folder), before);
@@ -487,7 +493,8 @@ void TestRegisterCheck::copyThatCannotBeWrittenStopsTheMigration()
 
     QVERIFY(!started);
     QCOMPARE(prompt.stops.size(), 1);
-    QVERIFY2(prompt.stops.at(0).contains(file + ".before-1.2"), qPrintable(prompt.stops.at(0)));
+    QVERIFY2(readText(prompt.stops.at(0)).contains(file + ".before-1.2"),
+        qPrintable(prompt.stops.at(0)));
     QCOMPARE(folderContent(folder), before);
 }
 
@@ -507,7 +514,7 @@ void TestRegisterCheck::boxNamesTheFileAndLeavesByDefault()
     QString informative;
     QSize icon;
     BoxAnswer answer([&](QMessageBox *box) {
-        informative = box->informativeText();
+        informative = readText(box->informativeText());
         icon = box->iconPixmap().size();
         QPushButton *aside = nullptr;
         for (QAbstractButton *button : box->buttons()) {
@@ -529,6 +536,100 @@ void TestRegisterCheck::boxNamesTheFileAndLeavesByDefault()
     QVERIFY(informative.contains("le fichier est endommagé"));
     QVERIFY(informative.contains(QFileInfo(file).fileName() + ".unreadable-1"));
     QCOMPARE(icon, QSize(64, 64));
+}
+
+void TestRegisterCheck::stopBoxLeavesByDefault_data()
+{
+    QTest::addColumn<bool>("canRetry");
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<int>("choice");
+    QTest::newRow("Enter") << false << "enter" << int(RegisterPrompt::Leave);
+    QTest::newRow("Escape") << false << "escape" << int(RegisterPrompt::Leave);
+    QTest::newRow("may pass, Enter") << true << "enter" << int(RegisterPrompt::Leave);
+    QTest::newRow("may pass, Escape") << true << "escape" << int(RegisterPrompt::Leave);
+    QTest::newRow("may pass, try again") << true << "retry" << int(RegisterPrompt::Retry);
+}
+
+// "Quitter" is the default and Escape; "Réessayer" is there only for a
+// cause that may pass by itself.
+void TestRegisterCheck::stopBoxLeavesByDefault()
+{
+    QFETCH(bool, canRetry);
+    QFETCH(QString, press);
+    QFETCH(int, choice);
+    QString informative;
+    QStringList buttons;
+    QString defaultButton;
+    QString escapeButton;
+    BoxAnswer answer([&](QMessageBox *box) {
+        informative = readText(box->informativeText());
+        QAbstractButton *retry = nullptr;
+        for (QAbstractButton *button : box->buttons()) {
+            buttons << button->text();
+            if (button->text() == QStringLiteral("Réessayer"))
+                retry = button;
+        }
+        defaultButton = box->defaultButton()->text();
+        escapeButton = box->escapeButton()->text();
+        if (press == "retry") {
+            QVERIFY(retry);
+            retry->click();
+        } else {
+            QTest::keyClick(box, press == "enter" ? Qt::Key_Return : Qt::Key_Escape);
+        }
+    });
+    RegisterBox box;
+    const int chosen = box.cannotStart(file, "le disque est plein", canRetry);
+    QVERIFY(answer.seen);
+    QCOMPARE(chosen, choice);
+    buttons.sort();
+    const QStringList offered
+        = canRetry ? QStringList { "Quitter", "Réessayer" } : QStringList { "Quitter" };
+    QCOMPARE(buttons, offered);
+    QCOMPARE(defaultButton, QStringLiteral("Quitter"));
+    QCOMPARE(escapeButton, QStringLiteral("Quitter"));
+    QVERIFY2(informative.contains(file + " : le disque est plein."), qPrintable(informative));
+}
+
+void TestRegisterCheck::pathStaysWholeInTheBoxes_data()
+{
+    QTest::addColumn<QByteArray>("kind");
+    QTest::newRow("unreadable") << QByteArray("unreadable");
+    QTest::newRow("cannot start") << QByteArray("stop");
+}
+
+// At any width, the path of the register breaks only after one of its own
+// separators; never after its first, nor at a blank or hyphen of a name.
+void TestRegisterCheck::pathStaysWholeInTheBoxes()
+{
+    QFETCH(QByteArray, kind);
+    const QString path
+        = QStringLiteral("/home/Marie-Claire Dupont/.local/share/DravikOrlimo/QML/"
+                         "OfflineStorage/Databases/d3d66028c11c5e22b20154324ebb29e4.sqlite");
+    QString shown;
+    QFont font;
+    int width = 0;
+    BoxAnswer answer([&](QMessageBox *box) {
+        shown = box->informativeText();
+        auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+        QVERIFY(label);
+        font = label->font();
+        width = label->contentsRect().width();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    RegisterBox box;
+    if (kind == "unreadable")
+        box.unreadable(path, "le fichier est endommagé", path + ".unreadable-20261231-180000");
+    else
+        box.cannotStart(path, RegisterCheck::busyReason(), true);
+    QVERIFY(answer.seen);
+    QVERIFY(width > 0);
+    QVERIFY2(readText(shown).contains(path), qPrintable(shown));
+    for (int w = 100; w <= 900; w += 10)
+        QVERIFY2(pathBreakFault(shown, path, font, w).isEmpty(),
+            qPrintable(pathBreakFault(shown, path, font, w)));
+    QVERIFY2(pathBreakFault(shown, path, font, width).isEmpty(),
+        qPrintable(pathBreakFault(shown, path, font, width)));
 }
 
 void TestRegisterCheck::serviceLeavesOrStartsEmpty_data()

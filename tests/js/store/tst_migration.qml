@@ -165,11 +165,22 @@ TestCase {
                 [ { id: 5, name: "first" }, { id: 5, name: "second" } ])
         compare(Fixture.rows("SELECT name FROM sqlite_master WHERE name = 'Patients_migration'"), [])
 
-        // The copy stays closed and is not opened again.
+        // The copy stays closed and is not opened again: its calls are
+        // refused, never taken for an empty register or a stored change.
         var calls = 0
-        copy.store.select(null, function () { ++calls })
-        copy.store.insert({ name: "x" }, function () { ++calls })
+        var refusals = 0
+        try {
+            copy.store.select(null, function () { ++calls })
+        } catch (e) {
+            refusals += e.refused === true ? 1 : 0
+        }
+        try {
+            copy.store.insert({ name: "x" }, function () { ++calls })
+        } catch (e) {
+            refusals += e.refused === true ? 1 : 0
+        }
         copy.store.init(function () { ++calls })
+        compare(refusals, 2)
         compare(calls, 1)
         compare(Fixture.count(), 2)
         copy.destroy()

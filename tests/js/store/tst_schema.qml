@@ -58,31 +58,47 @@ TestCase {
         second.destroy()
     }
 
-    // Before init, a copy of the store touches nothing and never calls back.
-    function test_unopenedCopyDoesNothing() {
+    // Before init, a copy of the store touches nothing and never calls back,
+    // and no call returns as if it had done its work: each throws a refusal
+    // that the views tell in plain words.
+    function test_unopenedCopyRefuses_data() {
+        return [
+            { tag: "select all", call: function (store, id, back) { store.select(null, back) } },
+            { tag: "search", call: function (store, id, back) { store.select("Kept", back) } },
+            { tag: "get", call: function (store, id, back) { store.get(id, back) } },
+            { tag: "insert", call: function (store, id, back) { store.insert({ name: "Never Stored" }, back) } },
+            { tag: "update", call: function (store, id, back) {
+                store.update({ id: id, name: "Renamed", last: "test" }, back) } },
+            { tag: "remove", call: function (store, id, back) { store.remove(id) } },
+            { tag: "remove a list", call: function (store, id, back) { store.removeList([id]) } },
+            { tag: "remove an empty list", call: function (store, id, back) { store.removeList([]) } },
+            { tag: "waiting number", call: function (store, id, back) { store.getWaitingNumber(back) } },
+            { tag: "number", call: function (store, id, back) { store.getNumber(back) } },
+            { tag: "select waiting", call: function (store, id, back) { store.selectWaiting(back) } }
+        ]
+    }
+
+    function test_unopenedCopyRefuses(data) {
         Fixture.reset("", null)
         var opened = openedCopy()
         opened.store.insert({ name: "Kept Patient" })
         var ids = Fixture.rows("SELECT id FROM Patients")
         compare(ids.length, 1)
-        var id = ids[0].id
         var before = snapshot()
 
         var copy = storeCopy.createObject(testCase)
-        var store = copy.store
-        var calls = []
-        function record(what) { return function () { calls.push(what) } }
-        store.select(null, record("select all"))
-        store.select("Kept", record("search"))
-        store.get(id, record("get"))
-        store.insert({ name: "Never Stored" }, record("insert"))
-        store.update({ id: id, name: "Renamed", last: "test" }, record("update"))
-        store.remove(id)
-        store.removeList([id])
-        store.getWaitingNumber(record("waiting number"))
-        store.getNumber(record("number"))
-        store.selectWaiting(record("select waiting"))
-        compare(calls, [])
+        var calledBack = false
+        var thrown = null
+        try {
+            data.call(copy.store, ids[0].id, function () { calledBack = true })
+        } catch (error) {
+            thrown = error
+        }
+        verify(thrown !== null, "the call returned as if it had done its work")
+        verify(thrown.refused === true, String(thrown))
+        var told = copy.store.attempt(function () { throw thrown }, "Rien")
+        verify(told.indexOf("le registre n'a pas pu être ouvert") > 0, told)
+        verify(!calledBack)
         compare(snapshot(), before)
         copy.destroy()
         opened.destroy()
