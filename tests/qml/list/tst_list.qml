@@ -55,6 +55,16 @@ Item {
             openView()
         }
 
+        // A table a test set aside goes back, whatever the test came to.
+        function cleanup() {
+            try {
+                register.database().transaction(function (tx) {
+                    tx.executeSql("ALTER TABLE Patients_aside RENAME TO Patients")
+                })
+            } catch (notAside) {
+            }
+        }
+
         function table() { return findChild(view, "table") }
         function rowAt(index) {
             table().forceLayout()
@@ -328,6 +338,41 @@ Item {
             var bottom = last.mapToItem(note, 0, last.height).y
             verify(bottom <= 0, "the last row ends " + bottom + " px below the note's top")
             verify(last.mapToItem(body, 0, 0).y >= 0, "and begins inside the table")
+        }
+
+        // A tab whose rows cannot be read says so in place of the rows and
+        // prints nothing, neither these rows nor the last tab's; once the
+        // register answers, the rows come by themselves and print under
+        // their own tab's title.
+        function test_tabThatCannotRead() {
+            var aside = function (away) {
+                register.database().transaction(function (tx) {
+                    tx.executeSql(away ? "ALTER TABLE Patients RENAME TO Patients_aside"
+                                       : "ALTER TABLE Patients_aside RENAME TO Patients")
+                })
+            }
+            aside(true)
+            click("allTab")
+            var note = findChild(view, "failureNote")
+            compare(findChild(note, "failureText").text, "La liste n'a pas pu être lue : le registre est "
+                    + "endommagé. Fermez le widget et faites vérifier le fichier du registre.")
+            compare(table().count, 0)
+            compare(view.number, 3, "the count as it was")
+            click("printBar")
+            compare(log, [], "nothing printed")
+            // A tick of the header box does not hide why the table is empty.
+            click("checkboxAll")
+            verify(note.displayed)
+
+            aside(false)
+            tryCompare(table(), "count", 5, 20000)
+            compare(note.displayed, false)
+            compare(marks(), [true, true, true, true, true])
+            click("printBar")
+            compare(log.length, 1)
+            compare(log[0].title, "Liste de tous les patients")
+            compare(log[0].list.map(function (row) { return row.name }),
+                    ["André", "Bernard", "Durand", "Leroy", "Moreau"])
         }
 
         function test_trashWithNothingTicked() {
