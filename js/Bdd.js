@@ -364,12 +364,54 @@ function today() {
     return formatDate(now())
 }
 
+// How long a read waits for a register that another program holds, in
+// milliseconds: the doctor waits that long at most for the search of a
+// keystroke or the rows of a tab. A read that the view tries again by itself
+// hardly waits, for it comes back a few seconds later (retryInterval).
+// Writes keep the connection's own wait: a change is stored late rather than
+// refused at once.
+var readWait = 1000
+var retryReadWait = 100
+var retryInterval = 3000
+var currentReadWait = readWait
+
+// Runs work(tx) in a read transaction that waits at most currentReadWait for
+// the register. The wait belongs to the one connection that every copy of the
+// store shares, so it is put back as it was, whatever the read does. A read
+// transaction takes SELECT statements only; the wait is set in a transaction
+// of the other kind, which takes no lock on the register.
+function briefly(work) {
+    var wait
+    db.transaction(function (tx) {
+        wait = tx.executeSql("PRAGMA busy_timeout").rows.item(0).timeout
+        tx.executeSql("PRAGMA busy_timeout = " + currentReadWait)
+    })
+    try {
+        db.readTransaction(work)
+    } finally {
+        db.transaction(function (tx) {
+            tx.executeSql("PRAGMA busy_timeout = " + wait)
+        })
+    }
+}
+
+// Runs read() as a read that the view tries again by itself.
+function again(read) {
+    var saved = currentReadWait
+    currentReadWait = retryReadWait
+    try {
+        return read()
+    } finally {
+        currentReadWait = saved
+    }
+}
+
 function select(filter, callback) {
     if (!db)
         throw notOpen()
     var day = today()
     var result
-    db.readTransaction(function (tx) {
+    briefly(function (tx) {
         if (isEmpty(filter)) {
             result = readRecords(tx, searchValues, searchRecord, "", [day])
         } else {
@@ -515,7 +557,7 @@ function countRow(sql, params, callback) {
     if (!db)
         throw notOpen()
     var rs
-    db.readTransaction(function (tx) {
+    briefly(function (tx) {
         rs = tx.executeSql(sql, params)
     })
     if (rs.rows.length === 1 && callback)
@@ -536,7 +578,7 @@ function selectWaiting(callback) {
         throw notOpen()
     var day = today()
     var result
-    db.readTransaction(function (tx) {
+    briefly(function (tx) {
         result = readRecords(tx, listValues, listRecord, waitingRowsCondition, [day])
     })
     if (callback)
@@ -636,9 +678,10 @@ function notificationDateFor(record, current) {
     return formatDate(date)
 }
 
-// What the doctor is told when a change could not be stored in the register:
-// what was refused and the database's reason in plain words. The program's
-// output gets the database's own words, for support.
+// What the doctor is told when a change could not be stored in the register,
+// or the register could not be read: what did not happen and the database's
+// reason in plain words. The program's output gets the database's own words,
+// for support.
 
 // SQLite's messages, which the local storage passes on as they are.
 var refusalReasons = [
@@ -656,17 +699,39 @@ var refusalReasons = [
       text: "le registre n'a pas pu être ouvert. Fermez le widget, puis relancez-le" }
 ]
 
+// SQLite writes its journal beside the register: in a folder it may not write
+// to, a register file that may be written is refused all the same, as read
+// only or as a file it cannot open.
+var folderPattern = /readonly|read-only|read only|unable to open/i
+var readOnlyFolderReason = "le dossier du registre est en lecture seule. Rendez ce dossier modifiable, "
+        + "puis réessayez"
+
 var unknownRefusalReason = "le registre a refusé la modification. Réessayez ; si cela se répète, "
         + "faites vérifier le fichier du registre"
+var unknownReadReason = "le registre n'a pas répondu. Si cela se répète, faites vérifier le fichier "
+        + "du registre"
 
-// The plain-words reason for a refused change; `error` is what the store threw.
-function refusalReason(error) {
-    var message = error && error.message !== undefined ? String(error.message) : String(error)
+// Whether the register's folder may be written, as the program tells
+// (registerFolder); taken as yes where nobody tells.
+function folderWritable() {
+    return typeof registerFolder === "undefined" || registerFolder.writable()
+}
+
+function messageOf(error) {
+    return error && error.message !== undefined ? String(error.message) : String(error)
+}
+
+// The plain-words reason for a refused change, or for a failed read when
+// `unknown` is unknownReadReason; `error` is what the store threw.
+function refusalReason(error, unknown) {
+    var message = messageOf(error)
+    if (folderPattern.test(message) && !folderWritable())
+        return readOnlyFolderReason
     for (var i = 0; i < refusalReasons.length; ++i) {
         if (refusalReasons[i].pattern.test(message))
             return refusalReasons[i].text
     }
-    return unknownRefusalReason
+    return unknown !== undefined ? unknown : unknownRefusalReason
 }
 
 // Runs change(), which writes through the store. Returns "" once the change is
@@ -682,5 +747,19 @@ function attempt(change, refusal) {
             throw error
         console.warn("The register refused a change: " + error.message)
         return refusal + " : " + refusalReason(error) + "."
+    }
+}
+
+// Runs read(), which reads through the store. Returns "" once it has read, or
+// what the doctor is told: `failure` (what could not be read) and why. Any
+// error counts, a register that is not open as well: a read stores nothing,
+// and what it did not deliver must never pass for nobody.
+function tryRead(read, failure) {
+    try {
+        read()
+        return ""
+    } catch (error) {
+        console.warn("The register could not be read: " + messageOf(error))
+        return failure + " : " + refusalReason(error, unknownReadReason) + "."
     }
 }

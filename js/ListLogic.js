@@ -1,6 +1,11 @@
 // Logic of the list view. Runs in the scope of the list document: it reaches
-// its root, model, checkboxAll, failureNote and its copy of Bdd.
+// its root, model, waitingTab, checkboxAll, failureNote and its copy of Bdd.
 
+var readFailure = "La liste n'a pas pu être lue"
+
+var titles = { waiting: "Liste des patients en attente", all: "Liste de tous les patients" }
+
+// The waiting count; one that cannot be read stays as it was. Throws then.
 function init() {
     Bdd.getWaitingNumber(function (row) {
         root.number = row.count
@@ -21,14 +26,60 @@ function load(rows) {
         checkAll(true)
 }
 
-function showWaiting() {
+// Reads the waiting count, empties the table and fills it with the rows of a
+// tab (the waiting patients', or everybody's), under that tab's title. A read that fails leaves the count as
+// it was and the table empty, with nothing to print, and the note says why
+// until a read of the view succeeds (retry). Whatever the note told before
+// goes: it was about rows that are no longer shown. `afresh`: the doctor
+// asked, so a note told again goes while the read runs and comes back.
+function reload(waiting, afresh) {
+    if (afresh)
+        failureNote.text = ""
     model.clear()
-    Bdd.selectWaiting(load)
+    root.printModel = []
+    root.printTitle = ""
+    var failure = Bdd.tryRead(function () {
+        init()
+        if (waiting)
+            Bdd.selectWaiting(load)
+        else
+            Bdd.select(null, load)
+    }, readFailure)
+    if (failure === "") {
+        root.printTitle = waiting ? titles.waiting : titles.all
+    } else {
+        model.clear()
+        root.printModel = []
+    }
+    root.readFailure = failure
+    failureNote.text = failure
+}
+
+// The service's refresh, and the start: the tab that is checked.
+function refresh() {
+    reload(waitingTab.checked, false)
+}
+
+// The doctor chose a tab: the tab itself tells, for the other one may still
+// be checked while the choice goes round.
+function showWaiting() {
+    reload(true, true)
 }
 
 function showAll() {
-    model.clear()
-    Bdd.select(null, load)
+    reload(false, true)
+}
+
+// A read that failed, tried again by itself while its note is shown.
+function retry() {
+    Bdd.again(refresh)
+}
+
+// The doctor did something else in the view: a note about the last action
+// goes. One about rows that could not be read stays while they cannot.
+function dismiss() {
+    if (root.readFailure === "")
+        failureNote.text = ""
 }
 
 function deleteChecked() {
@@ -38,12 +89,34 @@ function deleteChecked() {
         if (entry.checked)
             ids.push(entry.id)
     }
-    failureNote.text = Bdd.attempt(function () { Bdd.removeList(ids) },
-                                   "Les patients cochés n'ont pas été supprimés")
-    if (failureNote.text !== "")
+    dismiss()
+    var refusal = Bdd.attempt(function () { Bdd.removeList(ids) },
+                              ids.length === 1 ? "Le patient coché n'a pas été supprimé"
+                                               : "Les patients cochés n'ont pas été supprimés")
+    if (refusal !== "") {
+        failureNote.text = refusal
         return
+    }
     root.needRefresh()
     root.removedPatients(ids)
+}
+
+// "Imprimer": the rows shown, under the title they were read for; nothing
+// when they could not be read, and the note says so again.
+function print() {
+    if (root.readFailure !== "") {
+        failureNote.text = ""
+        failureNote.text = root.readFailure
+        return
+    }
+    dismiss()
+    root.requestPrint(root.printTitle, root.printModel)
+}
+
+// The frame's close cross.
+function close() {
+    dismiss()
+    root.closeList()
 }
 
 function checkAll(state) {
@@ -51,7 +124,18 @@ function checkAll(state) {
         model.setProperty(i, "checked", state)
 }
 
+// The header box, ticked or unticked by the doctor.
+function tickAll(state) {
+    dismiss()
+    checkAll(state)
+}
+
+// A row's box as the row reports it: also when the row is made anew (on
+// scrolling) with the entry's own mark, which is no tick of the doctor's.
 function checkIt(index, state) {
+    if (model.get(index).checked === state)
+        return
+    dismiss()
     model.setProperty(index, "checked", state)
 }
 

@@ -14,6 +14,9 @@ Rectangle {
     property alias text: field.text
     property bool active: field.text.length > 0
     property bool hasResults: model.count > 0 && active
+    // Why the search of the text could not read the register; empty when it
+    // could.
+    property string failure: ""
 
     width: 275
     height: 53
@@ -27,6 +30,15 @@ Rectangle {
     function reset() {
         field.text = "";
         focus();
+    }
+
+    Timer {
+        id: retryTimer
+        objectName: "retryTimer"
+        interval: Bdd.retryInterval
+        repeat: true
+        running: autocomplete.failure !== ""
+        onTriggered: Logic.retry(field.text)
     }
 
     Rectangle {

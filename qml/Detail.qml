@@ -195,6 +195,7 @@ Item {
 
     function remove() {
         if (loaded && stored) {
+            failureNote.text = ""
             failureNote.text = Bdd.attempt(function () { Bdd.remove(currentId) },
                                            "Le patient n'a pas été supprimé")
             if (failureNote.text !== "")
@@ -229,8 +230,17 @@ Item {
         return parts[2] + "-" + parts[1] + "-" + parts[0]
     }
 
-    onExternalNameChanged: if (loaded) state = "buttons"
-    onExternalGenderMaleChanged: if (loaded) state = "buttons"
+    // The doctor edits the name, the gender or the telephone: the card shows
+    // its buttons, and a note about an earlier action goes.
+    function edited() {
+        if (!loaded)
+            return
+        state = "buttons"
+        failureNote.text = ""
+    }
+
+    onExternalNameChanged: edited()
+    onExternalGenderMaleChanged: edited()
     Component.onCompleted: Bdd.init()
 
     states: [
@@ -306,7 +316,7 @@ Item {
                         selectedTextColor: "#f0f0f0"
                         background: Item {}
                     }
-                    onTextChanged: if (detail.loaded) detail.state = "buttons"
+                    onTextChanged: detail.edited()
                 }
             }
 

@@ -10,6 +10,11 @@ Rectangle {
 
     property int number: 0
     property var printModel: ({})
+    // The title of the rows in printModel: the tab they were read for.
+    property string printTitle: ""
+    // What the note tells while the rows or the count cannot be read; empty
+    // once they have been read.
+    property string readFailure: ""
 
     width: 800
     height: 650
@@ -23,16 +28,18 @@ Rectangle {
     signal requestPrint(string title, variant list)
 
     function refresh() {
-        Logic.init()
-        if (waitingTab.checked)
-            Logic.showWaiting()
-        else
-            Logic.showAll()
+        Logic.refresh()
     }
 
-    Component.onCompleted: {
-        Bdd.init(Logic.init)
-        Logic.showWaiting()
+    Component.onCompleted: Bdd.init(Logic.refresh)
+
+    Timer {
+        id: retryTimer
+        objectName: "retryTimer"
+        interval: Bdd.retryInterval
+        repeat: true
+        running: root.readFailure !== ""
+        onTriggered: Logic.retry()
     }
 
     ListModel {
@@ -48,7 +55,7 @@ Rectangle {
         anchors.fill: parent
         title: "Orlimo"
         noFooterBorder: true
-        onClose: root.closeList()
+        onClose: Logic.close()
         onEnableDragging: root.enableDragging()
 
         Item {
@@ -128,7 +135,7 @@ Rectangle {
                             id: checkboxAll
                             objectName: "checkboxAll"
                             anchors.centerIn: parent
-                            onCheckedChanged: Logic.checkAll(checked)
+                            onCheckedChanged: Logic.tickAll(checked)
                             style: CheckBoxStyle {
                                 label: Item {}
                                 spacing: 0
@@ -180,7 +187,8 @@ Rectangle {
                 id: body
                 objectName: "body"
                 anchors.top: tableHeader.bottom
-                anchors.bottom: footer.top
+                // The note takes room of its own: no row ever lies under it.
+                anchors.bottom: failureNote.top
                 width: parent.width
                 color: waitingTab.checked ? "#f9f9f9" : "#c0cded"
 
@@ -253,7 +261,6 @@ Rectangle {
                 objectName: "failureNote"
                 anchors.bottom: footer.top
                 width: parent.width
-                z: 1
             }
 
             Rectangle {
@@ -302,9 +309,7 @@ Rectangle {
                         acceptedButtons: Qt.LeftButton
                         hoverEnabled: true
                         cursorShape: Qt.PointingHandCursor
-                        onClicked: root.requestPrint(waitingTab.checked ? "Liste des patients en attente"
-                                                                        : "Liste de tous les patients",
-                                                     root.printModel)
+                        onClicked: Logic.print()
                     }
                 }
 

@@ -1,6 +1,7 @@
 import QtQuick 2.2
 import QtQuick.LocalStorage 2.0
 import "../js/Bdd.js" as Bdd
+import "../js/CountLogic.js" as Counts
 
 Rectangle {
     id: root
@@ -8,6 +9,8 @@ Rectangle {
     property int number: 0
     property int total: 0
     property int internalHeight: container.internalHeight
+    // Why the counts could not be read at the last try; empty when they were.
+    property string countsFailure: ""
 
     width: 275
     height: internalHeight
@@ -22,12 +25,12 @@ Rectangle {
     signal needRefresh
     signal ready
     signal autorun(bool autorun)
+    signal countsRenewed
 
     // The service reads number and total right after this returns; the store
     // answers synchronously, so both are set by then.
     function refresh() {
-        Bdd.getWaitingNumber(function (row) { root.number = row.count; });
-        Bdd.getNumber(function (row) { root.total = row.count; });
+        Counts.read();
     }
     function openPatient(iid) {
         detail.load(iid);
@@ -106,6 +109,15 @@ Rectangle {
     }
 
     Timer {
+        id: countsRetry
+        objectName: "countsRetry"
+        interval: Bdd.retryInterval
+        repeat: true
+        running: root.countsFailure !== ""
+        onTriggered: Counts.retry()
+    }
+
+    Timer {
         id: delayResize
         interval: 1000
         repeat: false
@@ -118,7 +130,8 @@ Rectangle {
         anchors.left: parent.left
         anchors.top: parent.top
         title: "Orlimo"
-        internalState: root.state === "open" ? "detail" : autocomplete.hasResults ? "results" : "base"
+        internalState: root.state === "open" ? "detail"
+                                             : autocomplete.hasResults || failureNote.displayed ? "results" : "base"
         internalContentHeight: detail.height
         internalContentInternalHeight: detail.internalHeight
         onEnableDragging: root.enableDragging()
@@ -160,10 +173,21 @@ Rectangle {
             anchors.left: parent.left
             anchors.leftMargin: 0
 
+            // The search's own failure first: it stands in for the results.
+            FailureNote {
+                id: failureNote
+                objectName: "failureNote"
+                anchors.top: parent.top
+                text: autocomplete.failure !== "" ? autocomplete.failure : root.countsFailure
+            }
+
             PatientsItem {
                 id: addLink
                 objectName: "addLink"
-                anchors.top: parent.top
+                anchors.top: failureNote.bottom
+                // No new card offered for a name the search could not look up.
+                height: autocomplete.failure === "" ? 38 : 0
+                visible: height > 0
                 image: "../images/add.png"
                 text: autocomplete.active ? "Créer la fiche patient" : "Nouvelle fiche patient"
                 onClicked: root.openNewPatient()

@@ -8,6 +8,7 @@
 #include "platform/privatefolder.h"
 #include "registerbox.h"
 #include "registercheck.h"
+#include "registerfolder.h"
 #include "registeropening.h"
 
 #include <QAction>
@@ -29,8 +30,11 @@ DraggableQuickView *createView(bool stayOnTop, const char *document)
 {
     auto *view = new DraggableQuickView(stayOnTop);
     // The register of patients lives in this folder: for this user alone.
-    PrivateFolder::make(view->engine()->offlineStoragePath() + QLatin1String("/Databases"));
+    const QString folder = view->engine()->offlineStoragePath() + QLatin1String("/Databases");
+    PrivateFolder::make(folder);
     DeploymentValues::exposeTo(view->rootContext());
+    view->rootContext()->setContextProperty(
+        QStringLiteral("registerFolder"), new RegisterFolder(folder, view));
     view->setSource(QUrl(QString::fromLatin1(document)));
     view->setColor(Qt::transparent);
     return view;
@@ -211,6 +215,8 @@ void WidgetService::connectDocuments()
     connect(listDoc, SIGNAL(requestPrint(QString, QVariant)), this,
         SLOT(requestPrint(QString, QVariant)));
     connect(mainDoc, SIGNAL(ready()), this, SLOT(firstRefresh()));
+    // Counts that the main view could not read at a refresh, read since.
+    connect(mainDoc, SIGNAL(countsRenewed()), this, SLOT(refreshIcon()));
     connect(mainDoc, SIGNAL(autorun(bool)), this, SLOT(setAutorun(bool)));
     connect(this, SIGNAL(autorunChanged(QVariant)), mainDoc, SLOT(setAutorun(QVariant)));
 }

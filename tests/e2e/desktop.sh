@@ -402,6 +402,121 @@ wait "$pid"
 pid=
 
 # ===========================================================================
+# A register that another program holds: the search says it could not read
+# it, and gives its results by itself once the program lets go; in the list,
+# the note of a refused deletion takes room of its own above the footer, so
+# that the last of the 250 rows scrolls whole into view above it. sqlite3
+# holds the register in an exclusive transaction; a picture of each is kept.
+# ===========================================================================
+
+log=$screens/widget-held.log
+locker=
+lock_dir=$(mktemp -d)
+
+# sqlite3 takes the register and says so once it holds it; the lock goes
+# with the transaction, or with the program if this script ends first.
+hold_register() {
+    mkfifo "$lock_dir/in" || return 1
+    sqlite3 -bail "$store" < "$lock_dir/in" > "$lock_dir/out" 2>&1 &
+    locker=$!
+    exec 8> "$lock_dir/in"
+    printf '.timeout 10000\nBEGIN EXCLUSIVE;\nSELECT %s;\n' "'held'" >&8
+    wait_until 30 grep -qx held "$lock_dir/out"
+}
+
+release_register() {
+    printf 'COMMIT;\n' >&8
+    exec 8>&-
+    wait "$locker"
+    locker=
+    rm -f "$lock_dir/in" "$lock_dir/out"
+}
+
+# The first line, from y0 down over h lines, at which the column x of a
+# picture is near a colour; nothing when none is.
+first_line_near() {
+    local picture=$1 x=$2 y0=$3 h=$4 colour=${5#\#}
+    convert "$picture" -crop "1x$h+$x+$y0" +repage -depth 8 txt:- |
+        awk -v r=$((16#${colour:0:2})) -v g=$((16#${colour:2:2})) -v b=$((16#${colour:4:2})) '
+            /^[0-9]/ { split($1, at, /[,:]/); v = $2; gsub(/[()]/, "", v); split(v, p, ",")
+                       if ((p[1] - r)^2 < 400 && (p[2] - g)^2 < 400 && (p[3] - b)^2 < 400) { print at[2]; exit } }'
+}
+
+step "a held register: the search says it could not read it"
+QT_QPA_PLATFORM=xcb ORLIMO_DEPLOYMENT_FILE=$deployment "$app" startup > "$log" 2>&1 &
+pid=$!
+wait_until 20 tray_icon > /dev/null || fail "the tray icon never docks again"
+read -r TI TX TY TW TH <<< "$(tray_icon)"
+wait_until 15 grep -qx "icon 250" "$log" || fail "the badge is not painted for 250 waiting patients"
+click_at $((TW / 2)) $((TH / 2)) "$TX" "$TY"
+wait_until 10 widget_window_sized 275 > /dev/null || fail "no main view after a click on the tray icon"
+read -r MI MX MY <<< "$(widget_window_sized 275)"
+main_area="275x420+$MX+$MY"
+wait_until 10 no_balloon || fail "the reminder balloon stays"
+hold_register || fail "sqlite3 could not take the register: $(cat "$lock_dir/out")"
+click_at 150 68 "$MX" "$MY"
+xdotool type --delay 40 "PAT"
+search_note="255x100+$((MX + 10))+$((MY + 100))"
+wait_until 30 grep -q "The register could not be read: database is locked" "$log" \
+    || fail "the search read the held register"
+wait_until 10 widget_window_sized 275 326 > /dev/null || fail "the main view does not make room for the note"
+wait_until 10 screen_shows "$search_note" "#f04014" 0.06 5000 || fail "the search shows no note"
+main_view_shot 16-search-held
+
+step "the register let go: the results come by themselves"
+release_register
+wait_until 30 view_shows 40 200 24 45 140 "#002357" || fail "no results once the register is let go"
+[ "$(screen_count_near "$search_note" "#f04014" 0.06)" -lt 50 ] || fail "the note stays once the register is let go"
+main_view_shot 17-search-after-release
+
+step "the list: a refused deletion's note, the last row above it"
+click_at 234 21 "$MX" "$MY"
+wait_until 30 widget_window_sized 800 650 > /dev/null || fail "no list view"
+read -r LI LX LY <<< "$(widget_window_sized 800 650)"
+# The waiting tab lists all 250; the table's rows lie from 137 down to the
+# footer at 607, or to the note above it.
+wait_until 30 screen_shows "700x30+$((LX + 50))+$((LY + 140))" "#ffeff1" 0.02 3000 || fail "no rows in the list"
+scroll_to_end() {
+    xdotool mousemove $((LX + 400)) $((LY + 300)) click --repeat 1500 --delay 2 5
+}
+scroll_to_end
+wait_until 30 screen_at_rest "800x650+$LX+$LY" || fail "the list view never comes to rest"
+# The last row's check band, right above the footer.
+click_at 10 $((607 - 21)) "$LX" "$LY"
+shot 18-list-ticked
+hold_register || fail "sqlite3 could not take the register: $(cat "$lock_dir/out")"
+click_at 778 628 "$LX" "$LY"
+wait_until 30 screen_shows "700x20+$((LX + 50))+$((LY + 560))" "#f04014" 0.06 5000 \
+    || fail "no note after the refused deletion"
+release_register
+scroll_to_end
+wait_until 30 screen_at_rest "800x650+$LX+$LY" || fail "the list view never comes to rest"
+shot 18-list-note-last-row
+list=$screens/18-list-note-last-row.png
+face=$(first_line_near "$list" $((LX + 400)) $((LY + 137)) 470 "#f04014")
+[ -n "$face" ] || fail "no note in the list"
+note_top=$((LY + 137 + face - 3))
+echo "the note begins $((note_top - LY)) px down the list view"
+# The note's white edge, then the last row whole above it: its own colour at
+# both ends, the patient's name in its name cell.
+[ "$(count_near "$list" "796x3+$((LX + 1))+$note_top" "#ffffff" 0.02)" = $((796 * 3)) ] \
+    || fail "no light edge above the note"
+[ "$(count_near "$list" "796x2+$((LX + 1))+$((note_top - 42))" "#fcdfdf" 0.03)" -ge 1000 ] ||
+    [ "$(count_near "$list" "796x2+$((LX + 1))+$((note_top - 42))" "#ffeff1" 0.03)" -ge 1000 ] ||
+    fail "the last row does not begin 42 px above the note"
+name_cell=$(awk -v x="$LX" -v y="$((note_top - 39))" 'BEGIN { printf "%dx36+%d+%d\n", 0.19 * 798 - 2, x + 1 + 0.06 * 798, y }')
+likeness=$(text_likeness "$list" "$name_cell" "PATIENT 250 Paul")
+echo "last row's name cell: $likeness like \"PATIENT 250 Paul\""
+awk -v l="$likeness" 'BEGIN { exit !(l >= 0.75) }' || fail "the last row above the note is not \"PATIENT 250 Paul\""
+[ "$(sqlite3 "$store" "SELECT COUNT(*) FROM Patients")" = 250 ] || fail "the refused deletion deleted"
+
+kill "$pid"
+wait_until 10 process_ended "$pid" || fail "the widget does not end"
+wait "$pid"
+pid=
+rm -rf "$lock_dir"
+
+# ===========================================================================
 # The same widget on a StatusNotifier desktop, on a session bus of its own:
 # statusnotifier.sh, with its own pictures.
 # ===========================================================================

@@ -1,6 +1,7 @@
 #include "quicktestsetup.h"
 
 #include "service/deploymentvalues.h"
+#include "service/registerfolder.h"
 
 #include <QDesktopServices>
 #include <QQmlContext>
@@ -19,4 +20,6 @@ void QuickTestSetup::qmlEngineAvailable(QQmlEngine *engine)
     DeploymentValues::exposeTo(context);
     context->setContextProperty(QStringLiteral("urlRecorder"), &urlRecorder);
     context->setContextProperty(QStringLiteral("offlineStoragePath"), engine->offlineStoragePath());
+    context->setContextProperty(QStringLiteral("registerFolder"),
+        new RegisterFolder(engine->offlineStoragePath() + QStringLiteral("/Databases"), engine));
 }

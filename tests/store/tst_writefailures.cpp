@@ -1,7 +1,9 @@
 #include "../service/registerfiles.h"
+#include "service/registerfolder.h"
 
 #include <QJSValue>
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -36,6 +38,7 @@ private slots:
     void init();
     void cleanup();
     void fullDiskAcknowledgesOnlyStoredWrites();
+    void readOnlyRegisterRefusesEveryWrite_data();
     void readOnlyRegisterRefusesEveryWrite();
 
 private:
@@ -47,7 +50,9 @@ private:
     Register stored();
 
     std::unique_ptr<QTemporaryDir> storage;
+    std::unique_ptr<QTemporaryDir> elsewhere;
     bool mounted = false;
+    bool fileBound = false;
     bool limited = false;
     rlimit savedLimit {};
     std::unique_ptr<QQmlEngine> engine;
@@ -68,10 +73,14 @@ void TestWriteFailures::cleanup()
     if (limited)
         setrlimit(RLIMIT_FSIZE, &savedLimit);
     limited = false;
+    if (fileBound)
+        umount2(qPrintable(file), MNT_DETACH);
+    fileBound = false;
     if (mounted)
         umount2(qPrintable(storage->path()), MNT_DETACH);
     mounted = false;
     storage.reset();
+    elsewhere.reset();
 }
 
 // A disk of 256 kB of its own, as root may mount one.
@@ -90,6 +99,8 @@ void TestWriteFailures::openStore()
 {
     engine.reset(new QQmlEngine);
     engine->setOfflineStoragePath(storage->path());
+    engine->rootContext()->setContextProperty(QStringLiteral("registerFolder"),
+        new RegisterFolder(storage->path() + QStringLiteral("/Databases"), engine.get()));
     QQmlComponent component(engine.get(),
         QUrl::fromLocalFile(QStringLiteral(TESTS_SOURCE_DIR "/store/StoreAccess.qml")));
     store.reset(component.create());
@@ -204,8 +215,26 @@ void TestWriteFailures::fullDiskAcknowledgesOnlyStoredWrites()
     QCOMPARE(stored(), expected);
 }
 
+// What may not be written, and the advice: the file itself, or the folder in
+// which SQLite writes its journal beside it (also when the file may be).
+void TestWriteFailures::readOnlyRegisterRefusesEveryWrite_data()
+{
+    QTest::addColumn<bool>("fileWritable");
+    QTest::addColumn<bool>("folderWritable");
+    QTest::addColumn<QString>("advice");
+
+    const QString folder = QStringLiteral("Rendez ce dossier modifiable");
+    QTest::newRow("file and folder") << false << false << folder;
+    QTest::newRow("file only") << false << true << QStringLiteral("Rendez son fichier modifiable");
+    QTest::newRow("folder only") << true << false << folder;
+}
+
 void TestWriteFailures::readOnlyRegisterRefusesEveryWrite()
 {
+    QFETCH(bool, fileWritable);
+    QFETCH(bool, folderWritable);
+    QFETCH(QString, advice);
+
     QString why;
     const bool root = geteuid() == 0;
     if (root && !mountSmallDisk(&why))
@@ -221,17 +250,39 @@ void TestWriteFailures::readOnlyRegisterRefusesEveryWrite()
     }
     closeStore();
 
+    const QString folder = QFileInfo(file).absolutePath();
     if (root) {
-        QVERIFY2(::mount("orlimo-test", qPrintable(storage->path()), "tmpfs",
-                     MS_REMOUNT | MS_RDONLY, nullptr)
-                == 0,
-            qPrintable(qt_error_string(errno)));
+        // Root may write whatever the rights say; a read-only mount it may not.
+        if (fileWritable) {
+            elsewhere.reset(new QTemporaryDir);
+            const QString copy = elsewhere->filePath(QStringLiteral("register.sqlite"));
+            QVERIFY(QFile::copy(file, copy));
+            QVERIFY2(::mount(qPrintable(copy), qPrintable(file), nullptr, MS_BIND, nullptr) == 0,
+                qPrintable(qt_error_string(errno)));
+            fileBound = true;
+        } else if (folderWritable) {
+            QVERIFY2(::mount(qPrintable(file), qPrintable(file), nullptr, MS_BIND, nullptr) == 0,
+                qPrintable(qt_error_string(errno)));
+            fileBound = true;
+            QVERIFY2(::mount(nullptr, qPrintable(file), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
+                         nullptr)
+                    == 0,
+                qPrintable(qt_error_string(errno)));
+        }
+        if (!folderWritable) {
+            QVERIFY2(::mount("orlimo-test", qPrintable(storage->path()), "tmpfs",
+                         MS_REMOUNT | MS_RDONLY, nullptr)
+                    == 0,
+                qPrintable(qt_error_string(errno)));
+        }
     } else {
-        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner));
-        QVERIFY(QFile::setPermissions(
-            QFileInfo(file).absolutePath(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        if (!fileWritable)
+            QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner));
+        if (!folderWritable)
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     }
-    const QMap<QString, QByteArray> before = folderContent(QFileInfo(file).absolutePath());
+    QCOMPARE(QFileInfo(folder).isWritable(), folderWritable);
+    const QMap<QString, QByteArray> before = folderContent(folder);
 
     openStore();
     if (QTest::currentTestFailed())
@@ -245,13 +296,17 @@ void TestWriteFailures::readOnlyRegisterRefusesEveryWrite()
         QVERIFY(!result.value("called").toBool());
         QVERIFY2(result.value("reason").toString().contains("lecture seule"),
             qPrintable(result.value("message").toString()));
+        QVERIFY2(result.value("reason").toString().contains(advice),
+            qPrintable(result.value("reason").toString()));
     }
     closeStore();
-    QCOMPARE(folderContent(QFileInfo(file).absolutePath()), before);
+    QCOMPARE(folderContent(folder), before);
     QCOMPARE(stored(), expected);
-    if (!root)
-        QFile::setPermissions(QFileInfo(file).absolutePath(),
-            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!root) {
+        QFile::setPermissions(
+            folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
 }
 
 QTEST_MAIN(TestWriteFailures)

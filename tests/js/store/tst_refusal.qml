@@ -35,6 +35,29 @@ TestCase {
         verify(told.indexOf(data.words) > 0, told)
     }
 
+    // A read that fails is told with the same reasons; any error counts,
+    // for a read stores nothing, but an unknown one is no refused change.
+    function test_failedReadIsTold_data() {
+        return [
+            { tag: "locked", error: new Error("database is locked Unable to fetch row"),
+              words: "le registre est occupé par un autre programme" },
+            { tag: "I/O", error: new Error("disk I/O error Unable to fetch row"), words: "le disque ne répond pas" },
+            { tag: "malformed", error: new Error("database disk image is malformed Unable to fetch row"),
+              words: "endommagé" },
+            { tag: "anything else", error: new TypeError("no open register"),
+              words: "le registre n'a pas répondu" }
+        ]
+    }
+
+    function test_failedReadIsTold(data) {
+        var told = Bdd.tryRead(function () { throw data.error }, "Rien")
+        verify(told.indexOf("Rien : ") === 0, told)
+        verify(told.indexOf(data.words) > 0, told)
+        verify(told.indexOf("modification") < 0, told)
+        compare(told.charAt(told.length - 1), ".")
+        compare(Bdd.tryRead(function () {}, "Rien"), "")
+    }
+
     function test_onlyARefusalIsTold() {
         compare(Bdd.attempt(function () {}, "Rien"), "")
         var passed = null

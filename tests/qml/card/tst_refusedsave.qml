@@ -122,6 +122,95 @@ Item {
             verify(refreshes.count > 0)
         }
 
+        // A refused change whose note stands while the doctor goes on.
+        function refuse(t, what) {
+            var id = t.seed({ name: "MARTIN Paul" })
+            t.open(id)
+            if (what === "edit")
+                t.typeInto(t.piece("phoneField"), "99")
+            t.setWritable(false)
+            if (what === "edit")
+                t.clickButton("validate")
+            else
+                t.answer("test", "Non")
+            t.setWritable(true)
+            t.verify(t.note().displayed, "the doctor is told")
+            return id
+        }
+
+        // The note tells of the last thing done in the card: it goes as soon
+        // as the doctor does something else there.
+        function test_noteGoesWhenTheDoctorGoesOn_data() {
+            return [
+                { tag: "another answer", refused: "answer",
+                  act: function (t) { t.answer("test", "Oui") } },
+                { tag: "the same answer, stored this time", refused: "answer",
+                  act: function (t) { t.answer("test", "Non") } },
+                { tag: "an edit of the telephone", refused: "answer",
+                  act: function (t) { t.typeInto(t.piece("phoneField"), "7") } },
+                { tag: "the name cleared", refused: "edit",
+                  act: function (t) { t.erase(t.findChild(t.nameStatus, "nameField")) } },
+                { tag: "a change of the gender", refused: "edit",
+                  act: function (t) { t.mouseClick(t.findChild(t.nameStatus, "genderToggle")) } },
+                { tag: "Annuler", refused: "edit",
+                  act: function (t) { t.clickButton("cancelButton") } },
+                { tag: "Enregistrer, stored this time", refused: "edit",
+                  act: function (t) { t.clickButton("validate") } },
+                { tag: "back to the search", refused: "edit",
+                  act: function (t) { t.mouseClick(t.findChild(t.nameStatus, "backButton")) } }
+            ]
+        }
+
+        function test_noteGoesWhenTheDoctorGoesOn(data) {
+            refuse(cardTest, data.refused)
+            data.act(cardTest)
+            settle()
+            compare(note().text, "")
+            compare(note().height, 0)
+        }
+
+        // Refused again, the note goes while the doctor's click runs and
+        // comes back, fading in anew: the click was seen, and refused.
+        function test_refusedAgainShowsAfresh_data() {
+            return [
+                { tag: "answer", refused: "answer", act: function (t) { t.answer("test", "Non") } },
+                { tag: "Enregistrer", refused: "edit", act: function (t) { t.clickButton("validate") } },
+                { tag: "Supprimer", refused: "edit", act: function (t) {
+                    t.erase(t.findChild(t.nameStatus, "nameField"))
+                    t.clickButton("validate")
+                } }
+            ]
+        }
+
+        function test_refusedAgainShowsAfresh(data) {
+            var id = refuse(cardTest, data.refused)
+            setWritable(false)
+            if (data.tag === "Supprimer") {
+                // The first deletion refused, so that the second is the retry.
+                data.act(cardTest)
+                verify(note().displayed)
+            }
+            var texts = []
+            var record = function () { texts.push(note().text) }
+            note().textChanged.connect(record)
+            var face = findChild(note(), "failureFace")
+            var faded = false
+            var watch = function () { if (face.opacity < 1) faded = true }
+            face.opacityChanged.connect(watch)
+            if (data.tag === "Supprimer")
+                clickButton("validate")
+            else
+                data.act(cardTest)
+            note().textChanged.disconnect(record)
+            verify(texts.length >= 2, JSON.stringify(texts))
+            compare(texts[0], "", "the note went")
+            verify(texts[texts.length - 1] !== "", "and came back")
+            tryVerify(function () { return faded }, 10000, "faded in anew")
+            face.opacityChanged.disconnect(watch)
+            tryCompare(face, "opacity", 1)
+            verify(stored(id) !== null)
+        }
+
         function test_refusedChange(data) {
             var id = data.prepare(cardTest)
             var patients = patientCount()

@@ -55,6 +55,16 @@ Item {
             openView()
         }
 
+        // A table a test set aside goes back, whatever the test came to.
+        function cleanup() {
+            try {
+                register.database().transaction(function (tx) {
+                    tx.executeSql("ALTER TABLE Patients_aside RENAME TO Patients")
+                })
+            } catch (notAside) {
+            }
+        }
+
         function table() { return findChild(view, "table") }
         function rowAt(index) {
             table().forceLayout()
@@ -198,27 +208,171 @@ Item {
             compare(shownNames(), ["Bernard", "Durand", "Moreau"])
         }
 
-        // A deletion the register refuses: the view says why, keeps the ticks
-        // and announces nothing; the next click deletes.
-        function test_refusedDeletion() {
+        // A deletion the register refuses: the view says why, in the singular
+        // for one patient, keeps the ticks and announces nothing; the next
+        // click deletes.
+        function test_refusedDeletion_data() {
+            return [
+                { tag: "two ticked", rows: [0, 3], removed: ["Andre", "Leroy"],
+                  refusal: "Les patients cochés n'ont pas été supprimés",
+                  marks: [true, false, false, true, false], left: ["Bernard", "Durand", "Moreau"] },
+                { tag: "one ticked", rows: [3], removed: ["Leroy"],
+                  refusal: "Le patient coché n'a pas été supprimé",
+                  marks: [false, false, false, true, false], left: ["André", "Bernard", "Durand", "Moreau"] }
+            ]
+        }
+
+        function test_refusedDeletion(data) {
             click("allTab")
-            tickRow(0)
-            tickRow(3)
+            for (var i = 0; i < data.rows.length; ++i)
+                tickRow(data.rows[i])
             register.setWritable(false)
             click("trash")
             register.setWritable(true)
             compare(log, [], "no refresh and no removal")
             compare(register.names().length, 5)
             var note = findChild(view, "failureNote")
-            compare(findChild(note, "failureText").text, "Les patients cochés n'ont pas été supprimés : "
+            compare(findChild(note, "failureText").text, data.refusal + " : "
                     + "le registre est en lecture seule. Rendez son fichier modifiable, puis réessayez.")
             tryVerify(function () { return note.height > 0 && note.height === note.internalHeight })
-            compare(marks(), [true, false, false, true, false], "ready for another try")
+            compare(marks(), data.marks, "ready for another try")
 
             click("trash")
-            compare(log, ["needRefresh", { removed: [ids.Andre, ids.Leroy] }])
+            compare(log, ["needRefresh", { removed: data.removed.map(function (name) { return ids[name] }) }])
             compare(note.displayed, false)
-            compare(register.names(), ["Bernard", "Durand", "Moreau"])
+            compare(register.names(), data.left)
+        }
+
+        // The note tells of the last thing done in the view: it goes as soon
+        // as the doctor does something else there.
+        function test_noteGoesWhenTheDoctorGoesOn_data() {
+            return [
+                { tag: "a tab switch", act: function (t) { t.click("allTab") } },
+                { tag: "closing the view", act: function (t) { t.mouseClick(t.view, 800 - 12 - 8, 21) } },
+                { tag: "a tick", act: function (t) { t.tickRow(2) } },
+                { tag: "an untick", act: function (t) { t.tickRow(0) } },
+                { tag: "the header box", act: function (t) { t.click("checkboxAll") } },
+                { tag: "Imprimer", act: function (t) { t.click("printBar") } },
+                { tag: "the deletion, stored this time", act: function (t) { t.click("trash") } },
+                { tag: "a refresh of the service", act: function (t) { t.view.refresh() } }
+            ]
+        }
+
+        function test_noteGoesWhenTheDoctorGoesOn(data) {
+            tickRow(0)
+            register.setWritable(false)
+            click("trash")
+            register.setWritable(true)
+            var note = findChild(view, "failureNote")
+            verify(note.displayed)
+            data.act(this)
+            compare(note.text, "")
+            tryCompare(note, "height", 0)
+        }
+
+        // A row made anew as the table scrolls shows its mark again; that is
+        // no tick, and the note stays.
+        function test_noteStaysWhileTheTableScrolls() {
+            for (var i = 0; i < 30; ++i)
+                register.add({ name: "Patient " + (i < 10 ? "0" : "") + i }, true)
+            view.refresh()
+            tickRow(0)
+            register.setWritable(false)
+            click("trash")
+            register.setWritable(true)
+            var note = findChild(view, "failureNote")
+            table().positionViewAtEnd()
+            table().forceLayout()
+            table().positionViewAtBeginning()
+            table().forceLayout()
+            verify(rowAt(0).ichecked)
+            verify(note.displayed)
+        }
+
+        // Refused again, the note goes while the click runs and comes back,
+        // fading in anew: the click was seen, and refused.
+        function test_refusedAgainShowsAfresh() {
+            tickRow(0)
+            register.setWritable(false)
+            click("trash")
+            var note = findChild(view, "failureNote")
+            var face = findChild(note, "failureFace")
+            tryCompare(face, "opacity", 1)
+            var texts = []
+            var record = function () { texts.push(note.text) }
+            var faded = false
+            var watch = function () { if (face.opacity < 1) faded = true }
+            note.textChanged.connect(record)
+            face.opacityChanged.connect(watch)
+            click("trash")
+            register.setWritable(true)
+            note.textChanged.disconnect(record)
+            compare(texts.length, 2, JSON.stringify(texts))
+            compare(texts[0], "")
+            compare(texts[1], note.text)
+            tryVerify(function () { return faded }, 10000, "faded in anew")
+            face.opacityChanged.disconnect(watch)
+        }
+
+        // The note takes room of its own above the footer: with a long table
+        // scrolled to its end, the last row stands whole above the note.
+        function test_lastRowInViewAboveTheNote() {
+            register.clear()
+            for (var i = 0; i < 250; ++i)
+                register.add({ name: "Patient " + ("00" + i).slice(-3) }, true)
+            view.refresh()
+            compare(table().count, 250)
+            tickRow(0)
+            register.setWritable(false)
+            click("trash")
+            register.setWritable(true)
+            var note = findChild(view, "failureNote")
+            tryVerify(function () { return note.height > 0 && note.height === note.internalHeight })
+            var body = findChild(view, "body")
+            compare(body.mapToItem(note, 0, body.height).y, 0, "the table ends where the note begins")
+
+            table().positionViewAtEnd()
+            table().forceLayout()
+            var last = rowAt(249)
+            compare(last.iname, "Patient 249")
+            var bottom = last.mapToItem(note, 0, last.height).y
+            verify(bottom <= 0, "the last row ends " + bottom + " px below the note's top")
+            verify(last.mapToItem(body, 0, 0).y >= 0, "and begins inside the table")
+        }
+
+        // A tab whose rows cannot be read says so in place of the rows and
+        // prints nothing, neither these rows nor the last tab's; once the
+        // register answers, the rows come by themselves and print under
+        // their own tab's title.
+        function test_tabThatCannotRead() {
+            var aside = function (away) {
+                register.database().transaction(function (tx) {
+                    tx.executeSql(away ? "ALTER TABLE Patients RENAME TO Patients_aside"
+                                       : "ALTER TABLE Patients_aside RENAME TO Patients")
+                })
+            }
+            aside(true)
+            click("allTab")
+            var note = findChild(view, "failureNote")
+            compare(findChild(note, "failureText").text, "La liste n'a pas pu être lue : le registre est "
+                    + "endommagé. Fermez le widget et faites vérifier le fichier du registre.")
+            compare(table().count, 0)
+            compare(view.number, 3, "the count as it was")
+            click("printBar")
+            compare(log, [], "nothing printed")
+            // A tick of the header box does not hide why the table is empty.
+            click("checkboxAll")
+            verify(note.displayed)
+
+            aside(false)
+            tryCompare(table(), "count", 5, 20000)
+            compare(note.displayed, false)
+            compare(marks(), [true, true, true, true, true])
+            click("printBar")
+            compare(log.length, 1)
+            compare(log[0].title, "Liste de tous les patients")
+            compare(log[0].list.map(function (row) { return row.name }),
+                    ["André", "Bernard", "Durand", "Leroy", "Moreau"])
         }
 
         function test_trashWithNothingTicked() {

@@ -79,6 +79,62 @@ Item {
             tryCompare(child(view, "results"), "opacity", data.names.length > 0 ? 1 : 0, 10000);
         }
 
+        // A register whose table a read no longer finds, as one damaged after
+        // the start; put back as it was.
+        function setReadable(readable) {
+            register.database().transaction(function (tx) {
+                tx.executeSql(readable ? "ALTER TABLE Patients_aside RENAME TO Patients"
+                                       : "ALTER TABLE Patients RENAME TO Patients_aside");
+            });
+        }
+
+        function cleanup() {
+            try {
+                setReadable(true);
+            } catch (alreadyReadable) {
+            }
+        }
+
+        // A search that cannot read the register says so in place of the
+        // results, offers no new card as for a name nobody bears, and goes
+        // once the doctor clears it, types again or the register answers.
+        function test_searchThatCannotRead_data() {
+            return [
+                { tag: "the register answers again", repaired: true,
+                  names: ["Macron Anne", "Mama Ines", "martel Luc", "MARTIN Paul", "Amar Zoe", "Bemama Tom",
+                          "Dumas Eve"],
+                  act: function (t, view) {} },
+                { tag: "a keystroke that reads", repaired: true, names: ["Mama Ines", "Bemama Tom"],
+                  act: function (t, view) { t.typeText("m"); } },
+                { tag: "the search cleared", repaired: false, names: [],
+                  act: function (t, view) { t.mouseClick(t.child(view, "clearArea")); } }
+            ];
+        }
+
+        function test_searchThatCannotRead(data) {
+            var view = createView();
+            var note = child(view, "failureNote");
+            var addLink = child(view, "addLink");
+            setReadable(false);
+            typeText("ma");
+            compare(findChild(note, "failureText").text, "La recherche n'a pas pu lire le registre : le registre "
+                    + "est endommagé. Fermez le widget et faites vérifier le fichier du registre.");
+            verify(note.displayed);
+            compare(shownNames(view), []);
+            verify(!addLink.visible, "no \"Créer la fiche patient\"");
+            compare(child(view, "container").internalHeight, 326, "room for the note");
+            tryCompare(note, "height", note.internalHeight, 10000);
+            verify(note.height > 0);
+
+            if (data.repaired)
+                setReadable(true);
+            data.act(test, view);
+            tryCompare(note, "displayed", false, 20000);
+            compare(shownNames(view), data.names);
+            verify(addLink.visible);
+            compare(view.number, 8, "the counts as they were");
+        }
+
         // Each keystroke rebuilds the list from nothing.
         function test_everyKeystrokeSearchesAgain() {
             var view = createView();
