@@ -28,8 +28,9 @@ RegisterPrompt::Choice RegisterBox::unreadable(
 {
     QMessageBox box;
     dress(box);
+    // A no-break space before each colon: a line never begins with one.
     box.setInformativeText(
-        tr("Le fichier %1 ne peut pas être lu : %2.\n\n"
+        tr("Le fichier %1 ne peut pas être lu : %2.\n\n"
            "Vous pouvez quitter Orlimo sans rien changer, pour faire examiner ce fichier, "
            "ou le mettre de côté sous le nom %3, dans le même dossier, et repartir d'un "
            "registre vide. Le fichier n'est jamais effacé.")
@@ -48,7 +49,7 @@ RegisterPrompt::Choice RegisterBox::cannotStart(
 {
     QMessageBox box;
     dress(box);
-    box.setInformativeText(tr("Orlimo ne peut pas démarrer sur le fichier %1 : %2.")
+    box.setInformativeText(tr("Orlimo ne peut pas démarrer sur le fichier %1 : %2.")
                                .arg(PathText::unbroken(file), reason));
     QPushButton *leave = box.addButton(tr("Quitter"), QMessageBox::RejectRole);
     QPushButton *retry
