@@ -1,4 +1,5 @@
 #include "app/localpeer.h"
+#include "owndisplay.h"
 #include "plant.h"
 #include "platform/privatefolder.h"
 
@@ -19,7 +20,6 @@ class TestGuard : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
     void secondLaunchShowsTheMainView_data();
@@ -44,22 +44,17 @@ private:
         return waitForSocket(socketPath, timeout);
     }
     static bool waitForSocket(const QString &path, int timeout = 30000);
-    // Waits until the widget has counted the register for the first time:
-    // its documents have loaded by then.
-    static bool waitUntilLoaded(QProcess *process, int timeout = 60000);
     // Hands "activate" to the running widget as a later launch would, and
     // returns its answer.
     QByteArray handOver(int timeout = 15000) const { return handOverAt(socketPath, timeout); }
     static QByteArray handOverAt(const QString &path, int timeout = 15000);
     static bool endedWithZero(QProcess *process, int timeout = 60000);
-    QStringList visibleWindows(QProcess *process);
-    QString xdotool(const QStringList &arguments);
 
     QString executable;
     QString serverName;
     QString socketPath;
     std::vector<std::unique_ptr<QProcess>> widgets;
-    QProcess display;
+    OwnDisplay display;
     QProcessEnvironment onDisplay;
 };
 
@@ -72,23 +67,9 @@ void TestGuard::initTestCase()
     serverName = names.serverName;
     socketPath = names.serverPath;
 
-    // A display of our own, whose number the server picks and tells.
-    display.start(QStringLiteral("Xvfb"),
-        { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-            QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-            QStringLiteral("tcp") });
-    QVERIFY2(display.waitForStarted(), "Xvfb is missing (tools/packages.txt: xvfb)");
-    QTRY_VERIFY_WITH_TIMEOUT(display.canReadLine(), 10000);
-    const QString number = QString::fromLatin1(display.readLine()).trimmed();
-    onDisplay = QProcessEnvironment::systemEnvironment();
-    onDisplay.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + number);
-    onDisplay.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-}
-
-void TestGuard::cleanupTestCase()
-{
-    display.terminate();
-    display.waitForFinished();
+    const QString failure = display.start();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    onDisplay = display.environment();
 }
 
 void TestGuard::init()
@@ -128,23 +109,6 @@ bool TestGuard::waitForSocket(const QString &path, int timeout)
     return false;
 }
 
-bool TestGuard::waitUntilLoaded(QProcess *process, int timeout)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QByteArray traced;
-    process->setReadChannel(QProcess::StandardError);
-    while (clock.elapsed() < timeout) {
-        traced += process->readAllStandardError();
-        if (traced.startsWith("icon ") || traced.contains("\nicon "))
-            return true;
-        if (process->state() == QProcess::NotRunning)
-            return false;
-        process->waitForReadyRead(100);
-    }
-    return false;
-}
-
 QByteArray TestGuard::handOverAt(const QString &path, int timeout)
 {
     QLocalSocket socket;
@@ -164,22 +128,6 @@ bool TestGuard::endedWithZero(QProcess *process, int timeout)
     return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
 }
 
-QString TestGuard::xdotool(const QStringList &arguments)
-{
-    QProcess tool;
-    tool.setProcessEnvironment(onDisplay);
-    tool.start(QStringLiteral("xdotool"), arguments);
-    tool.waitForFinished();
-    return QString::fromLocal8Bit(tool.readAllStandardOutput());
-}
-
-QStringList TestGuard::visibleWindows(QProcess *process)
-{
-    return xdotool({ QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                       QStringLiteral("--pid"), QString::number(process->processId()) })
-        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
 void TestGuard::secondLaunchShowsTheMainView_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -194,10 +142,10 @@ void TestGuard::secondLaunchShowsTheMainView()
     QVERIFY(waitUntilListening());
     // A view shown at start would be up by the first count.
     QVERIFY(waitUntilLoaded(first));
-    QCOMPARE(visibleWindows(first), QStringList());
+    QCOMPARE(display.visibleWindows(first), QStringList());
 
     QVERIFY(endedWithZero(launch(arguments, onDisplay)));
-    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(first).size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(display.visibleWindows(first).size(), 1, 30000);
     QCOMPARE(first->state(), QProcess::Running);
 }
 
@@ -371,7 +319,7 @@ void TestGuard::plantedSharedNamesChangeNothing()
     QProcess *first = launch({ QStringLiteral("startup") }, onDisplay);
     QVERIFY(waitUntilListening());
     QVERIFY(endedWithZero(launch({}, onDisplay)));
-    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(first).size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(display.visibleWindows(first).size(), 1, 30000);
     QCOMPARE(first->state(), QProcess::Running);
 
     struct stat after;
@@ -413,14 +361,14 @@ void TestGuard::launchThatCannotGuardSaysWhy()
     }
 
     QProcess *widget = launch({}, environment);
-    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(widget).size(), 1, 30000);
-    const QString box = visibleWindows(widget).at(0);
+    QTRY_COMPARE_WITH_TIMEOUT(display.visibleWindows(widget).size(), 1, 30000);
+    const QString box = display.visibleWindows(widget).at(0);
     // Titled as every box of the widget: by the program's name.
-    QCOMPARE(xdotool({ QStringLiteral("getwindowname"), box }).trimmed(),
+    QCOMPARE(display.xdotool({ QStringLiteral("getwindowname"), box }).trimmed(),
         QFileInfo(executable).fileName());
     // The doctor reads it and closes it.
-    xdotool({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), box, QStringLiteral("key"),
-        QStringLiteral("Return") });
+    display.xdotool({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), box,
+        QStringLiteral("key"), QStringLiteral("Return") });
     QVERIFY(widget->waitForFinished(30000));
     QCOMPARE(widget->exitStatus(), QProcess::NormalExit);
     QCOMPARE(widget->exitCode(), 1);

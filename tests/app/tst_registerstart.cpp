@@ -1,7 +1,7 @@
+#include "../service/registerfiles.h"
+#include "owndisplay.h"
 #include "service/registeropening.h"
 
-#include <QCryptographicHash>
-#include <QDirIterator>
 #include <QProcess>
 #include <QSettings>
 #include <QSqlDatabase>
@@ -16,28 +16,6 @@
 #include <vector>
 
 namespace {
-
-QString connectionName()
-{
-    return QString::fromLatin1(QCryptographicHash::hash("Orlimo", QCryptographicHash::Md5).toHex());
-}
-
-// Every folder and file under `root`, with the bytes of each file.
-QMap<QString, QByteArray> tree(const QString &root)
-{
-    QMap<QString, QByteArray> content;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-        QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        content.insert(path,
-            it.fileInfo().isDir()                ? QByteArray("<folder>")
-                : file.open(QIODevice::ReadOnly) ? file.readAll()
-                                                 : QByteArray("<unreadable>"));
-    }
-    return content;
-}
 
 // Whether another connection holds `file` locked: a read gives up at once.
 bool locked(const QString &file)
@@ -64,7 +42,6 @@ class TestRegisterStart : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
     void startThatCannotOpenTheRegisterSaysWhy_data();
@@ -75,14 +52,13 @@ private:
     QProcess *launch(const QProcessEnvironment &environment, const QStringList &wrapper = {});
     // The one window the widget shows, once it shows one.
     QString boxOf(QProcess *widget);
-    QString xdotool(const QStringList &arguments);
     // Makes the widget's own register, holding one patient, under `data`.
     QString makeRegister(const QString &data);
     // Another program, holding `file` locked until release().
     void hold(const QString &file);
     void release();
 
-    QProcess display;
+    OwnDisplay display;
     QProcessEnvironment onDisplay;
     QString dataRoot;
     QString mounted;
@@ -93,26 +69,13 @@ private:
 
 void TestRegisterStart::initTestCase()
 {
-    display.start(QStringLiteral("Xvfb"),
-        { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-            QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-            QStringLiteral("tcp") });
-    QVERIFY2(display.waitForStarted(), "Xvfb is missing (tools/packages.txt: xvfb)");
-    QTRY_VERIFY_WITH_TIMEOUT(display.canReadLine(), 10000);
-    const QString number = QString::fromLatin1(display.readLine()).trimmed();
-    onDisplay = QProcessEnvironment::systemEnvironment();
-    onDisplay.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + number);
-    onDisplay.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    const QString failure = display.start();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    onDisplay = display.environment();
     // No statistics post leaves the test machine.
     onDisplay.insert(QStringLiteral("ORLIMO_DEPLOYMENT_FILE"), QDir::temp().filePath("none"));
     // A file-size limit must cut a write short, not end the process.
     std::signal(SIGXFSZ, SIG_IGN);
-}
-
-void TestRegisterStart::cleanupTestCase()
-{
-    display.terminate();
-    display.waitForFinished();
 }
 
 void TestRegisterStart::init()
@@ -150,15 +113,6 @@ QProcess *TestRegisterStart::launch(
     return process;
 }
 
-QString TestRegisterStart::xdotool(const QStringList &arguments)
-{
-    QProcess tool;
-    tool.setProcessEnvironment(onDisplay);
-    tool.start(QStringLiteral("xdotool"), arguments);
-    tool.waitForFinished();
-    return QString::fromLocal8Bit(tool.readAllStandardOutput());
-}
-
 QString TestRegisterStart::boxOf(QProcess *widget)
 {
     QStringList windows;
@@ -167,9 +121,7 @@ QString TestRegisterStart::boxOf(QProcess *widget)
     // The check waits 15 s for a register another program holds.
     while (windows.isEmpty() && widget->state() == QProcess::Running && clock.elapsed() < 60000) {
         QTest::qWait(100);
-        windows = xdotool({ QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                              QStringLiteral("--pid"), QString::number(widget->processId()) })
-                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        windows = display.visibleWindows(widget);
     }
     return windows.size() == 1 ? windows.at(0) : QString();
 }
@@ -179,7 +131,7 @@ QString TestRegisterStart::makeRegister(const QString &data)
     RegisterOpening opening(data + QLatin1String("/DravikOrlimo/QML/OfflineStorage"));
     if (!opening.open())
         return QString();
-    QSqlDatabase::removeDatabase(connectionName());
+    QSqlDatabase::removeDatabase(RegisterFiles::storeConnection());
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "maker");
         db.setDatabaseName(opening.file());
@@ -241,14 +193,15 @@ void TestRegisterStart::startThatCannotOpenTheRegisterSaysWhy()
     QStringList wrapper;
     const QString databases
         = dataRoot + QLatin1String("/DravikOrlimo/QML/OfflineStorage/Databases");
-    QString file = databases + QLatin1Char('/') + connectionName() + QLatin1String(".sqlite");
+    QString file = databases + QLatin1Char('/') + RegisterFiles::storeConnection()
+        + QLatin1String(".sqlite");
     if (cause == "home") {
         // Not even root may make a folder in /proc.
         root = QStringLiteral("/proc/orlimo-home");
         environment.remove(QStringLiteral("XDG_DATA_HOME"));
         environment.insert(QStringLiteral("HOME"), root);
         file = root + QLatin1String("/.local/share/DravikOrlimo/QML/OfflineStorage/Databases/")
-            + connectionName() + QLatin1String(".sqlite");
+            + RegisterFiles::storeConnection() + QLatin1String(".sqlite");
     } else if (cause == "full") {
         if (::geteuid() != 0
             || ::mount("tmpfs", QFile::encodeName(dataRoot).constData(), "tmpfs", 0, "size=8k")
@@ -277,7 +230,7 @@ void TestRegisterStart::startThatCannotOpenTheRegisterSaysWhy()
         QCOMPARE(makeRegister(dataRoot), file);
         hold(file);
     }
-    const QMap<QString, QByteArray> before = tree(root);
+    const QMap<QString, QByteArray> before = RegisterFiles::tree(root);
 
     QProcess *widget = launch(environment, wrapper);
     QVERIFY(widget->waitForStarted());
@@ -285,11 +238,11 @@ void TestRegisterStart::startThatCannotOpenTheRegisterSaysWhy()
     if (box.isEmpty())
         QFAIL(widget->readAllStandardError().constData());
     // Titled as every box of the widget: by the program's name.
-    QCOMPARE(xdotool({ QStringLiteral("getwindowname"), box }).trimmed(),
+    QCOMPARE(display.xdotool({ QStringLiteral("getwindowname"), box }).trimmed(),
         QFileInfo(QStringLiteral(DRAVIKORLIMO_PATH)).fileName());
     // "Quitter" is the default and Escape.
-    xdotool({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), box, QStringLiteral("key"),
-        key });
+    display.xdotool({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), box,
+        QStringLiteral("key"), key });
     QVERIFY(widget->waitForFinished(30000));
     QCOMPARE(widget->exitStatus(), QProcess::NormalExit);
     QCOMPARE(widget->exitCode(), 1);
@@ -298,7 +251,7 @@ void TestRegisterStart::startThatCannotOpenTheRegisterSaysWhy()
     const QString errors = QString::fromLocal8Bit(widget->readAllStandardError());
     QVERIFY2(errors.contains(file) && errors.contains(reason), qPrintable(errors));
     release();
-    QCOMPARE(tree(root), before);
+    QCOMPARE(RegisterFiles::tree(root), before);
     if (cause == "home")
         QVERIFY(!QFileInfo::exists(root));
 }
@@ -318,8 +271,8 @@ void TestRegisterStart::tryingAgainOnceTheRegisterIsFreeStarts()
         QFAIL(widget->readAllStandardError().constData());
     release();
     // From "Quitter", the default, to "Réessayer".
-    xdotool({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), box, QStringLiteral("key"),
-        QStringLiteral("Tab"), QStringLiteral("space") });
+    display.xdotool({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), box,
+        QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("space") });
 
     // The widget starts: it counts the register's one patient.
     QByteArray traced;

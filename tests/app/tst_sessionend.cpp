@@ -1,5 +1,6 @@
 #include "app/localpeer.h"
 #include "app/lockedfile.h"
+#include "owndisplay.h"
 #include "platform/privatefolder.h"
 
 #include <QLocalServer>
@@ -20,7 +21,6 @@ class TestSessionEnd : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
     void signalEndsTheWidgetCleanly_data();
@@ -28,12 +28,8 @@ private slots:
 
 private:
     QProcess *launch();
-    // Waits until the widget has counted the register for the first time:
-    // its documents have loaded and its event loop runs by then.
-    static bool waitUntilLoaded(QProcess *process, int timeout = 60000);
     // Hands "activate" over as a later launch would; the answer, or empty.
     QByteArray handOver(int timeout) const;
-    QStringList visibleWindows(QProcess *process) const;
     static bool endedWithZero(QProcess *process, int timeout = 30000);
     static QSettings store()
     {
@@ -43,7 +39,7 @@ private:
     LocalPeer::Names names;
     QTemporaryFile deployment;
     std::vector<std::unique_ptr<QProcess>> widgets;
-    QProcess display;
+    OwnDisplay display;
     QProcessEnvironment environment;
 };
 
@@ -58,28 +54,15 @@ void TestSessionEnd::initTestCase()
         QFileInfo(QStringLiteral(DRAVIKORLIMO_PATH)).canonicalFilePath(),
         Session::resolveIdFunction(), PrivateFolder::temporary().path);
 
-    display.start(QStringLiteral("Xvfb"),
-        { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-            QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-            QStringLiteral("tcp") });
-    QVERIFY2(display.waitForStarted(), "Xvfb is missing (tools/packages.txt: xvfb)");
-    QTRY_VERIFY_WITH_TIMEOUT(display.canReadLine(), 10000);
-    environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"),
-        QLatin1Char(':') + QString::fromLatin1(display.readLine()).trimmed());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    const QString failure = display.start();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    environment = display.environment();
 
     // No statistics post leaves the machine.
     QVERIFY(deployment.open());
     deployment.write("StatisticsHost=127.0.0.1:9\n");
     deployment.flush();
     environment.insert(QStringLiteral("ORLIMO_DEPLOYMENT_FILE"), deployment.fileName());
-}
-
-void TestSessionEnd::cleanupTestCase()
-{
-    display.terminate();
-    display.waitForFinished();
 }
 
 void TestSessionEnd::init()
@@ -109,22 +92,6 @@ QProcess *TestSessionEnd::launch()
     return process;
 }
 
-bool TestSessionEnd::waitUntilLoaded(QProcess *process, int timeout)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QByteArray traced;
-    while (clock.elapsed() < timeout) {
-        traced += process->readAllStandardError();
-        if (traced.startsWith("icon ") || traced.contains("\nicon "))
-            return true;
-        if (process->state() == QProcess::NotRunning)
-            return false;
-        process->waitForReadyRead(100);
-    }
-    return false;
-}
-
 QByteArray TestSessionEnd::handOver(int timeout) const
 {
     QLocalSocket socket;
@@ -135,18 +102,6 @@ QByteArray TestSessionEnd::handOver(int timeout) const
     if (!socket.waitForBytesWritten(qMax(1, timeout)) || !socket.waitForReadyRead(qMax(1, timeout)))
         return QByteArray();
     return socket.read(3);
-}
-
-QStringList TestSessionEnd::visibleWindows(QProcess *process) const
-{
-    QProcess tool;
-    tool.setProcessEnvironment(environment);
-    tool.start(QStringLiteral("xdotool"),
-        { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-            QString::number(process->processId()) });
-    tool.waitForFinished();
-    return QString::fromLocal8Bit(tool.readAllStandardOutput())
-        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 bool TestSessionEnd::endedWithZero(QProcess *process, int timeout)
@@ -217,7 +172,7 @@ void TestSessionEnd::signalEndsTheWidgetCleanly()
     QElapsedTimer sinceLaunch;
     sinceLaunch.start();
     QProcess *next = launch();
-    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(next).size(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(display.visibleWindows(next).size(), 1, 15000);
     QCOMPARE(handOver(int(15000 - sinceLaunch.elapsed())), QByteArray("ack"));
     QCOMPARE(next->state(), QProcess::Running);
     QVERIFY(waitUntilLoaded(next));

@@ -91,23 +91,8 @@ top_inset() {
     area=$(work_area) && [ -n "$area" ] && [ "$(echo "$area" | cut -d' ' -f2)" -ge 32 ]
 }
 
-# Red of the badge (see desktop.sh) in the panel, on a picture of the screen.
-panel_red() {
-    count_near "$1" "${AW}x${AY}+0+0" "#e02b0e" 0.12
-}
-
-screen_panel_red() {
-    local picture n
-    picture=$(mktemp --suffix=.png)
-    screenshot "$picture"
-    n=$(panel_red "$picture")
-    rm -f "$picture"
-    echo "$n"
-}
-
-panel_badge_shown() {
-    [ "$(screen_panel_red)" -ge 12 ]
-}
+# Red of the badge (see desktop.sh).
+badge_red="#e02b0e"
 
 reminders_displayed() {
     [ "$(dunstctl count displayed 2>/dev/null)" -ge 1 ] 2> /dev/null
@@ -170,6 +155,7 @@ wait_until 30 host_registered || fail "no StatusNotifier host registered by xfce
 wait_until 30 top_inset || fail "no work area below the panel: $(work_area)"
 read -r AX AY AW AH <<< "$(work_area)"
 echo "work area ${AW}x${AH}+${AX}+${AY}"
+panel_area="${AW}x${AY}+0+0"
 dunst > "$work/dunst.log" 2>&1 &
 server=$!
 wait_until 30 bus_has org.freedesktop.Notifications || fail "dunst does not take the notification service"
@@ -177,7 +163,7 @@ dbus-monitor --session "type='method_call',interface='org.freedesktop.Notificati
     > "$work/monitor.log" 2>&1 &
 monitor=$!
 wait_until 30 grep -q 'member=NameAcquired\|^signal' "$work/monitor.log" || fail "dbus-monitor does not start"
-[ "$(screen_panel_red)" -lt 3 ] || fail "red in the panel before the widget starts"
+[ "$(screen_count_near "$panel_area" "$badge_red" 0.12)" -lt 3 ] || fail "red in the panel before the widget starts"
 
 step "start with waiting patients"
 store=$(find "${XDG_DATA_HOME:-$HOME/.local/share}" -path '*/OfflineStorage/Databases/*' \
@@ -208,14 +194,14 @@ grep -qx '      string "default"' <<< "$actions" || fail "the reminder has no de
 grep -q '"image-data"' <<< "$call" || fail "the reminder carries no picture"
 
 step "the panel keeps the badge while the reminder shows"
-wait_until 30 panel_badge_shown || fail "no badge in the panel while the reminder shows"
+wait_until 30 screen_shows "$panel_area" "$badge_red" 0.12 12 || fail "no badge in the panel while the reminder shows"
 screenshot "$work/balloon.png" || fail "no picture of the screen"
 reminders_displayed || fail "the reminder was gone before the picture"
 [ "$(item_status)" = Active ] || fail "the tray item's status is \"$(item_status)\", not \"Active\""
-red=$(panel_red "$work/balloon.png")
+red=$(count_near "$work/balloon.png" "$panel_area" "$badge_red" 0.12)
 echo "badge: $red red pixels in the panel"
 # The badge's bounding box, to keep a close picture of it and to click it.
-box=$(convert "$work/balloon.png" -crop "${AW}x${AY}+0+0" +repage -alpha off \
+box=$(convert "$work/balloon.png" -crop "$panel_area" +repage -alpha off \
     -fx "abs(r-0.878)<=0.12 && abs(g-0.169)<=0.12 && abs(b-0.055)<=0.12" -threshold 50% \
     -format '%@' info:)
 read -r BW BH BX BY <<< "$(sed 's/[x+]/ /g' <<< "$box")"

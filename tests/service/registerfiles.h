@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QMap>
 #include <QSqlDatabase>
@@ -86,6 +87,24 @@ inline QMap<QString, QByteArray> folderContent(const QString &folder)
     QMap<QString, QByteArray> content;
     for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
         content.insert(name, bytes(QDir(folder).filePath(name)));
+    return content;
+}
+
+// Every folder and file under `root`, with the bytes of each file: what a
+// run that must change nothing is compared by.
+inline QMap<QString, QByteArray> tree(const QString &root)
+{
+    QMap<QString, QByteArray> content;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+        QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        content.insert(path,
+            it.fileInfo().isDir()                ? QByteArray("<folder>")
+                : file.open(QIODevice::ReadOnly) ? file.readAll()
+                                                 : QByteArray("<unreadable>"));
+    }
     return content;
 }
 

@@ -1,3 +1,4 @@
+#include "documentitems.h"
 #include "registerfiles.h"
 #include "registerlock.h"
 #include "scriptedservice.h"
@@ -24,43 +25,12 @@ const char future[] = "2999-01-01";
 // short of the five seconds that a write waits.
 constexpr qint64 longestFreeze = 4000;
 
-QList<QQuickItem *> descendants(QQuickItem *item)
-{
-    QList<QQuickItem *> all;
-    for (QQuickItem *child : item->childItems())
-        all << child << descendants(child);
-    return all;
-}
-
-QQuickItem *named(QQuickItem *under, const QString &name)
-{
-    for (QQuickItem *item : descendants(under)) {
-        if (item->objectName() == name)
-            return item;
-    }
-    return nullptr;
-}
-
 QString noteOf(QQuickItem *under)
 {
     QQuickItem *note = named(under, QStringLiteral("failureNote"));
     return note && note->property("displayed").toBool() && note->isVisible()
         ? named(note, QStringLiteral("failureText"))->property("text").toString()
         : QString();
-}
-
-QVariant plain(const QVariant &value)
-{
-    return value.userType() == qMetaTypeId<QJSValue>() ? value.value<QJSValue>().toVariant()
-                                                       : value;
-}
-
-QStringList namesOf(const QVariant &rows)
-{
-    QStringList names;
-    for (const QVariant &row : plain(rows).toList())
-        names << row.toMap().value(QStringLiteral("name")).toString();
-    return names;
 }
 
 // The names a result model holds, in its order.
@@ -72,12 +42,6 @@ QStringList modelNames(QObject *object)
     for (int i = 0; i < model->rowCount(); ++i)
         names << model->index(i, 0).data(role).toString();
     return names;
-}
-
-void click(QWindow *window, QQuickItem *item)
-{
-    const QPointF centre(item->width() / 2, item->height() / 2);
-    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, item->mapToScene(centre).toPoint());
 }
 
 // What the service traced each time it drew the tray icon ("icon 2", "icon 0.").

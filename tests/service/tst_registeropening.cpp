@@ -4,7 +4,6 @@
 #include "service/registeropening.h"
 #include "service/widgetservice.h"
 
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QQmlEngine>
 #include <QSettings>
@@ -23,19 +22,6 @@
 using namespace RegisterFiles;
 
 namespace {
-
-// Every folder and file under `root`, with the bytes of each file.
-QMap<QString, QByteArray> tree(const QString &root)
-{
-    QMap<QString, QByteArray> content;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-        QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        content.insert(path, it.fileInfo().isDir() ? QByteArray("<folder>") : bytes(path));
-    }
-    return content;
-}
 
 QRegularExpression naming(const QString &file, const QString &what)
 {

@@ -1,3 +1,4 @@
+#include "documentitems.h"
 #include "scriptedservice.h"
 #include "service/autorunentry.h"
 #include "service/draggablequickview.h"
@@ -21,25 +22,6 @@ namespace {
 const char past[] = "2000-01-01";
 const char future[] = "2999-01-01";
 
-QList<QQuickItem *> descendants(QQuickItem *item)
-{
-    QList<QQuickItem *> all;
-    for (QQuickItem *child : item->childItems()) {
-        all << child;
-        all << descendants(child);
-    }
-    return all;
-}
-
-QQuickItem *named(QQuickItem *under, const QString &name)
-{
-    for (QQuickItem *item : descendants(under)) {
-        if (item->objectName() == name)
-            return item;
-    }
-    return nullptr;
-}
-
 // The list view's table row that shows the patient of that name.
 QQuickItem *rowOf(QQuickItem *listDoc, const QString &name)
 {
@@ -60,26 +42,6 @@ QStringList tableNames(QQuickItem *listDoc)
     }
     names.sort();
     return names;
-}
-
-QVariant plain(const QVariant &value)
-{
-    return value.userType() == qMetaTypeId<QJSValue>() ? value.value<QJSValue>().toVariant()
-                                                       : value;
-}
-
-QStringList namesOf(const QVariant &rows)
-{
-    QStringList names;
-    for (const QVariant &row : plain(rows).toList())
-        names << row.toMap().value(QStringLiteral("name")).toString();
-    return names;
-}
-
-void click(QWindow *window, QQuickItem *item, qreal fx = 0.5, qreal fy = 0.5)
-{
-    const QPointF local(item->width() * fx, item->height() * fy);
-    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, item->mapToScene(local).toPoint());
 }
 
 QImage trayPicture()
