@@ -432,7 +432,7 @@ function get(id, callback) {
         throw notOpen()
     var day = today()
     var row
-    db.readTransaction(function (tx) {
+    briefly(function (tx) {
         var rs = tx.executeSql("SELECT " + displayColumns + " FROM Patients WHERE id = ?",
                                [day, id])
         if (rs.rows.length > 0)
@@ -571,6 +571,32 @@ function getWaitingNumber(callback) {
 
 function getNumber(callback) {
     countRow("SELECT COUNT(*) AS count FROM Patients", [], callback)
+}
+
+// The two counts of the main view, which feed the tray badge and the reminder
+// balloon, read into `target.number` and `target.total`. Counts that cannot
+// be read keep their last values, never 0 for a count nobody read;
+// `target.countsFailure` says why until they are read. Returns that text.
+var countsReadFailure = "Le nombre de patients en attente n'a pas pu être lu"
+
+function readCounts(target) {
+    var failure = tryRead(function () {
+        var waiting
+        var total
+        getWaitingNumber(function (row) { waiting = row.count })
+        getNumber(function (row) { total = row.count })
+        target.number = waiting
+        target.total = total
+    }, countsReadFailure)
+    target.countsFailure = failure
+    return failure
+}
+
+// Counts that could not be read, tried again by itself while the note says
+// so; `target` tells of counts read at last by its countsRenewed().
+function retryCounts(target) {
+    if (again(function () { return readCounts(target) }) === "")
+        target.countsRenewed()
 }
 
 function selectWaiting(callback) {

@@ -17,6 +17,8 @@ Item {
     property Item nameStatus
     property string notification_date
     property bool loaded: false
+    // The stored patient could not be read: the card shows why, and no answer.
+    property bool unread: false
     // The gates belong to the card, not to a patient: a gate left pending on
     // one card is pending on the next one opened.
     property bool stepPassed: true
@@ -49,6 +51,7 @@ Item {
 
     function load(newId, name) {
         loaded = false
+        unread = false
         failureNote.text = ""
         if (newId === undefined || newId === null || newId === "") {
             currentId = ""
@@ -60,7 +63,21 @@ Item {
                 nameStatus.name = name
         } else {
             currentId = String(newId)
-            Bdd.get(newId, showRecord)
+            read()
+        }
+    }
+
+    // Reads the stored patient into the card. A card that cannot be read
+    // shows none of a patient's values, only why, and nothing can be saved
+    // from it until it has been read.
+    function read() {
+        failureNote.text = Bdd.tryRead(function () { Bdd.get(currentId, showRecord) },
+                                       "La fiche du patient n'a pas pu être lue")
+        unread = failureNote.text !== ""
+        if (unread) {
+            model = {}
+            displayModel()
+            createdText.text = ""
         }
     }
 
@@ -75,6 +92,7 @@ Item {
         failureNote.text = ""
         validateHeld = false
         loaded = false
+        unread = false
         currentId = ""
         model = {}
         displayModel()
@@ -212,7 +230,7 @@ Item {
         failureNote.text = ""
         loaded = false
         if (stored)
-            Bdd.get(currentId, showRecord)
+            read()
         else
             canceled()
     }
@@ -255,6 +273,16 @@ Item {
     ]
 
     ExclusiveGroup { id: collapsableGroup }
+
+    // A card that could not be read is read again by itself while it says so.
+    Timer {
+        id: readRetry
+        objectName: "readRetry"
+        interval: Bdd.retryInterval
+        repeat: true
+        running: detail.unread
+        onTriggered: Bdd.again(detail.read)
+    }
 
     Column {
         width: parent.width
@@ -401,7 +429,7 @@ Item {
             text: "Avez-vous pratiqué des tests cutanés sur le patient ?"
             exclusiveGroup: collapsableGroup
             checked: true
-            displayed: detail.stored && !detail.editing
+            displayed: detail.stored && !detail.editing && !detail.unread
             onSaveIt: detail.save("test")
         }
         Question {
@@ -461,7 +489,7 @@ Item {
         SMSSend {
             id: sms
             objectName: "sms"
-            displayed: detail.stored
+            displayed: detail.stored && !detail.unread
         }
     }
 }

@@ -1,7 +1,6 @@
 import QtQuick 2.2
 import QtQuick.LocalStorage 2.0
 import "../js/Bdd.js" as Bdd
-import "../js/CountLogic.js" as Counts
 
 Rectangle {
     id: root
@@ -30,7 +29,7 @@ Rectangle {
     // The service reads number and total right after this returns; the store
     // answers synchronously, so both are set by then.
     function refresh() {
-        Counts.read();
+        Bdd.readCounts(root);
     }
     function openPatient(iid) {
         detail.load(iid);
@@ -114,7 +113,7 @@ Rectangle {
         interval: Bdd.retryInterval
         repeat: true
         running: root.countsFailure !== ""
-        onTriggered: Counts.retry()
+        onTriggered: Bdd.retryCounts(root)
     }
 
     Timer {

@@ -65,7 +65,6 @@ const char *const documentAndScriptTable[] = {
     ":/js/Bdd.js",
     ":/js/ListLogic.js",
     ":/js/AutocompleteLogic.js",
-    ":/js/CountLogic.js",
 };
 
 // Every address of the collection, documents, scripts and pictures alike.

@@ -31,6 +31,32 @@ QtObject {
         return newId;
     }
 
+    // A register whose table a read no longer finds, as one damaged after
+    // the start; put back as it was.
+    function setReadable(readable) {
+        database().transaction(function (tx) {
+            tx.executeSql(readable ? "ALTER TABLE Patients_aside RENAME TO Patients"
+                                   : "ALTER TABLE Patients RENAME TO Patients_aside");
+        });
+    }
+
+    // Puts the table back, whatever a test came to.
+    function makeReadable() {
+        try {
+            setReadable(true);
+        } catch (alreadyReadable) {
+        }
+    }
+
+    // The stored value of one column of a patient.
+    function stored(id, column) {
+        var value;
+        database().readTransaction(function (tx) {
+            value = tx.executeSql("SELECT " + column + " AS v FROM Patients WHERE id = ?", [id]).rows.item(0).v;
+        });
+        return value;
+    }
+
     function count() {
         var n = -1;
         database().readTransaction(function (tx) {

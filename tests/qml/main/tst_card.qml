@@ -31,6 +31,10 @@ Item {
             marcId = register.add("Marc Anne", false);
         }
 
+        function cleanup() {
+            register.makeReadable();
+        }
+
         function clickResult(view, index) {
             // The lines are within reach once the frame has grown.
             tryCompare(child(view, "container"), "height", 326, 10000);
@@ -115,6 +119,51 @@ Item {
             view.openPatient("987654");
             compare(view.state, "open");
             compare(child(view, "detail").currentId, "987654");
+        }
+
+        // A card that cannot be read says so and shows none of a patient's
+        // values, nor a question to answer; nothing is stored from it; once
+        // the register answers it is read again by itself.
+        function test_cardThatCannotRead_data() {
+            return [
+                { tag: "opened", how: "open" },
+                { tag: "edits cancelled", how: "cancel" }
+            ];
+        }
+
+        function test_cardThatCannotRead(data) {
+            var view = createView();
+            var detail = child(view, "detail");
+            var nameContainer = child(view, "nameContainer");
+            var note = child(detail, "failureNote");
+            if (data.how === "open") {
+                register.setReadable(false);
+                view.openPatient(martinId);
+            } else {
+                view.openPatient(martinId);
+                compare(nameContainer.name, "MARTIN Paul");
+                child(detail, "phoneField").text = "0611223344";
+                compare(detail.state, "buttons");
+                register.setReadable(false);
+                detail.cancel();
+            }
+            compare(view.state, "open");
+            compare(findChild(note, "failureText").text, "La fiche du patient n'a pas pu être lue : le registre "
+                    + "est endommagé. Fermez le widget et faites vérifier le fichier du registre.");
+            compare(nameContainer.name, "");
+            compare(child(detail, "phoneField").text, "");
+            compare(child(detail, "createdText").text, "");
+            verify(!child(detail, "test").displayed, "a question to answer on a card nobody read");
+            verify(!child(detail, "sms").displayed);
+            detail.save("test");
+
+            register.setReadable(true);
+            tryCompare(nameContainer, "name", "MARTIN Paul", 20000);
+            verify(!note.displayed);
+            verify(child(detail, "test").displayed);
+            compare(child(detail, "createdText").text, "05/03/2014");
+            compare(child(detail, "phoneField").text, "");
+            compare(register.stored(martinId, "test_date") || "", "", "an answer stored from the unread card");
         }
 
         function test_closing_data() {

@@ -79,20 +79,8 @@ Item {
             tryCompare(child(view, "results"), "opacity", data.names.length > 0 ? 1 : 0, 10000);
         }
 
-        // A register whose table a read no longer finds, as one damaged after
-        // the start; put back as it was.
-        function setReadable(readable) {
-            register.database().transaction(function (tx) {
-                tx.executeSql(readable ? "ALTER TABLE Patients_aside RENAME TO Patients"
-                                       : "ALTER TABLE Patients RENAME TO Patients_aside");
-            });
-        }
-
         function cleanup() {
-            try {
-                setReadable(true);
-            } catch (alreadyReadable) {
-            }
+            register.makeReadable();
         }
 
         // A search that cannot read the register says so in place of the
@@ -115,7 +103,7 @@ Item {
             var view = createView();
             var note = child(view, "failureNote");
             var addLink = child(view, "addLink");
-            setReadable(false);
+            register.setReadable(false);
             typeText("ma");
             compare(findChild(note, "failureText").text, "La recherche n'a pas pu lire le registre : le registre "
                     + "est endommagé. Fermez le widget et faites vérifier le fichier du registre.");
@@ -127,7 +115,7 @@ Item {
             verify(note.height > 0);
 
             if (data.repaired)
-                setReadable(true);
+                register.setReadable(true);
             data.act(test, view);
             tryCompare(note, "displayed", false, 20000);
             compare(shownNames(view), data.names);
