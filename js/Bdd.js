@@ -261,17 +261,28 @@ function setBusyTimeout(database, milliseconds) {
     return previous
 }
 
-function prepare(opened) {
-    var previousWait = setBusyTimeout(opened, openingWait)
+// Runs work() while the connection waits at most `milliseconds` for a lock,
+// and puts the wait back as it was. Where work() failed, its own error is the
+// one that tells.
+function withBusyTimeout(database, milliseconds, work) {
+    var previous = setBusyTimeout(database, milliseconds)
+    var done = false
     try {
-        bringToLayout(opened)
+        var result = work()
+        done = true
+        return result
     } finally {
-        // The opening's own error, if any, is the one that tells.
         try {
-            setBusyTimeout(opened, previousWait)
+            setBusyTimeout(database, previous)
         } catch (notRestored) {
+            if (done)
+                throw notRestored
         }
     }
+}
+
+function prepare(opened) {
+    withBusyTimeout(opened, openingWait, function () { bringToLayout(opened) })
 }
 
 function bringToLayout(opened) {
@@ -381,18 +392,7 @@ var currentReadWait = readWait
 // transaction takes SELECT statements only; the wait is set in a transaction
 // of the other kind, which takes no lock on the register.
 function briefly(work) {
-    var wait
-    db.transaction(function (tx) {
-        wait = tx.executeSql("PRAGMA busy_timeout").rows.item(0).timeout
-        tx.executeSql("PRAGMA busy_timeout = " + currentReadWait)
-    })
-    try {
-        db.readTransaction(work)
-    } finally {
-        db.transaction(function (tx) {
-            tx.executeSql("PRAGMA busy_timeout = " + wait)
-        })
-    }
+    withBusyTimeout(db, currentReadWait, function () { db.readTransaction(work) })
 }
 
 // Runs read() as a read that the view tries again by itself.
