@@ -94,6 +94,11 @@ bool DesktopNotifications::show(
     return true;
 }
 
+bool DesktopNotifications::showing() const
+{
+    return shown != 0;
+}
+
 void DesktopNotifications::sent(QDBusPendingCallWatcher *call)
 {
     const QDBusPendingReply<uint> reply = *call;

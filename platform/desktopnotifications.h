@@ -26,6 +26,9 @@ public:
     // Sends the reminder, in place of the one still shown; false, and
     // nothing sent, when not available.
     bool show(const QString &summary, const QString &body, const QImage &icon, int timeout);
+    // Whether the server has told the id of the reminder it shows, which
+    // it has not closed since: only then is a click on it taken.
+    bool showing() const;
 
 signals:
     // The default action of the reminder shown: a click on it.

@@ -173,7 +173,11 @@ void TestSessionEnd::signalEndsTheWidgetCleanly()
     QElapsedTimer sinceLaunch;
     sinceLaunch.start();
     QProcess *next = launch();
-    QTRY_COMPARE_WITH_TIMEOUT(display.visibleWindows(next).size(), 1, 60000);
+    QTRY_VERIFY2_WITH_TIMEOUT(display.visibleWindows(next).size() == 1,
+        qPrintable(QStringLiteral("no view after %1 ms; the launch said: %2")
+                       .arg(sinceLaunch.elapsed())
+                       .arg(QString::fromLocal8Bit(next->readAllStandardError()))),
+        60000);
     QCOMPARE(handOver(int(qMax<qint64>(60000 - sinceLaunch.elapsed(), 5000))), QByteArray("ack"));
     qInfo("The next launch showed its view and answered after %lld ms", sinceLaunch.elapsed());
     QCOMPARE(next->state(), QProcess::Running);

@@ -65,6 +65,8 @@ void TestDesktopNotifications::send(const QString &body, ReceivedNotification *r
     QVERIFY(notifications->show(QStringLiteral("Orlimo"), body, trayPicture(), 50000));
     QTRY_COMPARE_WITH_TIMEOUT(desktop->notifications().size(), before + 1, 30000);
     *received = desktop->notifications().constLast();
+    // The server records the reminder before it answers with its id.
+    QTRY_VERIFY_WITH_TIMEOUT(notifications->showing(), 30000);
 }
 
 void TestDesktopNotifications::settle()

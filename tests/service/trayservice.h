@@ -24,6 +24,7 @@ public:
     using WidgetService::listView;
     using WidgetService::mainRoot;
     using WidgetService::mainView;
+    using WidgetService::notifications;
     using WidgetService::refreshTimer;
     using WidgetService::statsTimer;
     using WidgetService::trayIcon;

@@ -1,3 +1,4 @@
+#include "platform/desktopnotifications.h"
 #include "tests/platform/standindesktop.h"
 #include "trayservice.h"
 
@@ -120,6 +121,8 @@ void TestBalloon::clickOnTheNotificationOpensTheList()
     service->firstRefresh();
     QTRY_COMPARE_WITH_TIMEOUT(desktop->notifications().size(), 1, 30000);
     const uint id = desktop->notifications().first().id;
+    // A click comes once the server has shown the reminder and told its id.
+    QTRY_VERIFY_WITH_TIMEOUT(service->notifications->showing(), 30000);
 
     // Another program's notification is not the widget's reminder; nor is
     // what Qt's StatusNotifier tray takes for a click on its balloon.
