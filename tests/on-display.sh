@@ -23,7 +23,9 @@ finish() {
 trap finish EXIT
 trap 'exit 143' TERM INT HUP
 mkfifo "$work/number" || exit 1
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3> "$work/number" > "$work/xvfb.log" 2>&1 &
+# -noreset: the server refuses clients while it resets, which it does
+# whenever its last client leaves.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3> "$work/number" > "$work/xvfb.log" 2>&1 &
 server=$!
 # The read ends, empty, if the server ends without telling a number.
 read -r number < "$work/number"

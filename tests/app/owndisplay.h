@@ -17,12 +17,15 @@ public:
     }
 
     // Starts the server; what went wrong, or empty once it is up.
+    // The server never resets: by default it does whenever its last client
+    // leaves, and refuses a client that comes meanwhile, such as a widget
+    // launched right after another one ended.
     QString start()
     {
         server.start(QStringLiteral("Xvfb"),
             { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                 QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                QStringLiteral("tcp") });
+                QStringLiteral("tcp"), QStringLiteral("-noreset") });
         if (!server.waitForStarted())
             return QStringLiteral("Xvfb is missing (tools/packages.txt: xvfb)");
         QElapsedTimer clock;
