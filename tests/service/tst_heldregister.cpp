@@ -1,5 +1,6 @@
 #include "documentitems.h"
 #include "registerfiles.h"
+#include "registerfixture.h"
 #include "registerlock.h"
 #include "scriptedservice.h"
 #include "service/draggablequickview.h"
@@ -103,10 +104,7 @@ void TestHeldRegister::cleanup()
 
 QString TestHeldRegister::add(const QString &name, const char *reminder)
 {
-    QVariant id;
-    QMetaObject::invokeMethod(registry, "add", Q_RETURN_ARG(QVariant, id), Q_ARG(QVariant, name),
-        Q_ARG(QVariant, QString::fromLatin1(reminder)));
-    return id.toString();
+    return addPatient(registry, name, reminder);
 }
 
 void TestHeldRegister::readsUnderALockAreToldAndComeBackByThemselves()

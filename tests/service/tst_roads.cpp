@@ -1,4 +1,5 @@
 #include "documentitems.h"
+#include "registerfixture.h"
 #include "scriptedservice.h"
 #include "service/autorunentry.h"
 #include "service/draggablequickview.h"
@@ -123,10 +124,7 @@ void TestRoads::start()
 
 QString TestRoads::add(const QString &name, const char *reminder)
 {
-    QVariant id;
-    QMetaObject::invokeMethod(registry, "add", Q_RETURN_ARG(QVariant, id), Q_ARG(QVariant, name),
-        Q_ARG(QVariant, QString::fromLatin1(reminder)));
-    return id.toString();
+    return addPatient(registry, name, reminder);
 }
 
 QString TestRoads::registerNames()
