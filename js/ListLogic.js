@@ -27,11 +27,12 @@ function load(rows) {
 }
 
 // Reads the waiting count, empties the table and fills it with the rows of a
-// tab (the waiting patients', or everybody's), under that tab's title. A read that fails leaves the count as
-// it was and the table empty, with nothing to print, and the note says why
-// until a read of the view succeeds (retry). Whatever the note told before
-// goes: it was about rows that are no longer shown. `afresh`: the doctor
-// asked, so a note told again goes while the read runs and comes back.
+// tab (the waiting patients', or everybody's), under that tab's title. A read
+// that fails leaves the count as it was and the table empty, with nothing to
+// print, and the note says why until a read of the view succeeds (retry).
+// Whatever the note told before goes: it was about rows that are no longer
+// shown. `afresh`: the doctor asked, so a note told again goes while the read
+// runs and comes back.
 function reload(waiting, afresh) {
     if (afresh)
         failureNote.text = ""

@@ -141,9 +141,10 @@ void RegisterCheck::setBusyWait(int milliseconds)
 bool RegisterCheck::run()
 {
     bool retry = false;
-    bool go = runOnce(&retry);
-    while (retry)
+    bool go = false;
+    do {
         go = runOnce(&retry);
+    } while (retry);
     return go;
 }
 

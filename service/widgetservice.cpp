@@ -124,7 +124,6 @@ WidgetService::WidgetService(QObject *parent, RegisterPrompt *prompt)
     connect(mainView->engine(), SIGNAL(quit()), this, SIGNAL(quit()));
     contactView = createView(false, "qrc:///qml/ContactPopup.qml");
     listView = createView(false, "qrc:///qml/ListPopup.qml");
-    registerReady = true;
     connectDocuments();
 
     emit autorunChanged(QVariant(autorunEntry->isEnabled()));
@@ -147,7 +146,8 @@ WidgetService::~WidgetService()
 
 bool WidgetService::started() const
 {
-    return registerReady;
+    // The views are made once the register is open, and only then.
+    return mainView != nullptr;
 }
 
 DraggableQuickView *WidgetService::mainWindow() const

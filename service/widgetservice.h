@@ -94,7 +94,6 @@ protected:
     QNetworkAccessManager *networkManager = nullptr;
     int lastWaitingCount = 0;
     QTimer *statsTimer = nullptr;
-    bool registerReady = false;
 
 private:
     void writeSystemKeys();
