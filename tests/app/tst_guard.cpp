@@ -2,6 +2,7 @@
 #include "owndisplay.h"
 #include "plant.h"
 #include "platform/privatefolder.h"
+#include "widgetprocess.h"
 
 #include <QDir>
 #include <QLocalServer>
@@ -47,8 +48,10 @@ private:
     // Hands "activate" to the running widget as a later launch would, and
     // returns its answer.
     QByteArray handOver(int timeout = 15000) const { return handOverAt(socketPath, timeout); }
-    static QByteArray handOverAt(const QString &path, int timeout = 15000);
-    static bool endedWithZero(QProcess *process, int timeout = 60000);
+    static QByteArray handOverAt(const QString &path, int timeout = 15000)
+    {
+        return handOverActivate(path, 5000, 1000, timeout);
+    }
 
     QString executable;
     QString serverName;
@@ -107,25 +110,6 @@ bool TestGuard::waitForSocket(const QString &path, int timeout)
         QTest::qWait(20);
     }
     return false;
-}
-
-QByteArray TestGuard::handOverAt(const QString &path, int timeout)
-{
-    QLocalSocket socket;
-    socket.connectToServer(path);
-    if (!socket.waitForConnected(5000))
-        return QByteArray();
-    socket.write(QByteArray::fromHex("00000008") + "activate");
-    if (!socket.waitForBytesWritten(1000) || !socket.waitForReadyRead(timeout))
-        return QByteArray();
-    return socket.read(3);
-}
-
-bool TestGuard::endedWithZero(QProcess *process, int timeout)
-{
-    if (process->state() != QProcess::NotRunning && !process->waitForFinished(timeout))
-        return false;
-    return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
 }
 
 void TestGuard::secondLaunchShowsTheMainView_data()

@@ -2,9 +2,9 @@
 #include "app/lockedfile.h"
 #include "owndisplay.h"
 #include "platform/privatefolder.h"
+#include "widgetprocess.h"
 
 #include <QLocalServer>
-#include <QLocalSocket>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryFile>
@@ -29,8 +29,10 @@ private slots:
 private:
     QProcess *launch();
     // Hands "activate" over as a later launch would; the answer, or empty.
-    QByteArray handOver(int timeout) const;
-    static bool endedWithZero(QProcess *process, int timeout = 30000);
+    QByteArray handOver(int timeout) const
+    {
+        return handOverActivate(names.serverPath, timeout, timeout, timeout);
+    }
     static QSettings store()
     {
         return QSettings(QStringLiteral("Dravik Orlimo"), QStringLiteral("Quentaro"));
@@ -92,25 +94,6 @@ QProcess *TestSessionEnd::launch()
     return process;
 }
 
-QByteArray TestSessionEnd::handOver(int timeout) const
-{
-    QLocalSocket socket;
-    socket.connectToServer(names.serverPath);
-    if (!socket.waitForConnected(qMax(1, timeout)))
-        return QByteArray();
-    socket.write(QByteArray::fromHex("00000008") + "activate");
-    if (!socket.waitForBytesWritten(qMax(1, timeout)) || !socket.waitForReadyRead(qMax(1, timeout)))
-        return QByteArray();
-    return socket.read(3);
-}
-
-bool TestSessionEnd::endedWithZero(QProcess *process, int timeout)
-{
-    if (process->state() != QProcess::NotRunning && !process->waitForFinished(timeout))
-        return false;
-    return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
-}
-
 void TestSessionEnd::signalEndsTheWidgetCleanly_data()
 {
     // The second signal, when there is one, is sent over and over from the
@@ -141,7 +124,7 @@ void TestSessionEnd::signalEndsTheWidgetCleanly()
         ::kill(pid, second);
         widget->waitForFinished(1);
     }
-    QVERIFY2(endedWithZero(widget),
+    QVERIFY2(endedWithZero(widget, 30000),
         qPrintable(QStringLiteral("status %1, code %2: %3")
                        .arg(widget->exitStatus())
                        .arg(widget->exitCode())
@@ -183,7 +166,7 @@ void TestSessionEnd::signalEndsTheWidgetCleanly()
     QCOMPARE(next->state(), QProcess::Running);
     QVERIFY(waitUntilLoaded(next));
     QCOMPARE(::kill(pid_t(next->processId()), SIGTERM), 0);
-    QVERIFY(endedWithZero(next));
+    QVERIFY(endedWithZero(next, 30000));
     QCOMPARE(store().value(QStringLiteral("LaunchCounter")).toInt(), 2);
     QVERIFY(!QFileInfo::exists(settingsFile + QLatin1String(".lock")));
     QVERIFY(!QFileInfo::exists(names.serverPath));
